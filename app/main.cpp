@@ -1,14 +1,97 @@
 #include <CLI/CLI.hpp>
+#include <cstdio>
 
+#include "app/app_context.h"
+#include "app/store_command.h"
 #include "build_info.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/platform/save_store.h"
+#include "game/content/scenes.h"
+#include "game/data/level_manager.h"
+
+namespace {
+
+void addCommonOptions(CLI::App& app, CommonOptions& o) {
+    app.add_option("--save", o.savePath, "Save file (default: $XDG_DATA_HOME/croptrain/save.db)");
+    app.add_option("--assets", o.assetsPath, "Folder holding the game's assets (levels.json)");
+    app.add_option("--seed", o.seed, "Seed of the shared random generator");
+    app.add_option("--memory-mb", o.memoryMb, "Pretend the machine has this much memory (quality preset)")
+        ->check(CLI::Range(1, 1 << 22));
+    app.add_flag("--offline", o.offline, "Behave as if the network were unreachable");
+    app.add_flag("--no-ad-fill", o.noAdFill, "Ads never have anything to show");
+}
+
+void addAssetsCommand(CLI::App& app, const CommonOptions& options, int& status) {
+    CLI::App* assets = app.add_subcommand("assets", "Check the game's assets");
+    assets->require_subcommand(1);
+    assets->fallthrough();
+    CLI::App* check =
+        assets->add_subcommand("check", "Load and validate the level catalogue; one line per level");
+    check->fallthrough();
+    check->callback([&options, &status] {
+        app::setUpLogAndAssets(options);
+        auto result = Level_Manager::Load(Resources::resolve(Level_Manager::kAssetFile));
+        if (auto* error = std::get_if<LevelCatalogueError>(&result)) {
+            std::fprintf(stderr, "%s\n", error->line().c_str());
+            status = kExitBadInput;
+            return;
+        }
+        for (const std::string& line : catalogueSummary(std::get<Level_Manager>(result))) {
+            std::printf("%s\n", line.c_str());
+        }
+        status = kExitOk;
+    });
+}
+
+// Until the window exists the game starts headless: the menu scene is built and run for a moment, which
+// writes the first-run values, and the state the menu would show is printed.
+void addPlayCommand(CLI::App& app, const CommonOptions& options, int& status) {
+    CLI::App* play = app.add_subcommand("play", "Start the game (headless menu for now)");
+    play->fallthrough();
+    play->callback([&options, &status] {
+        app::setUpLogAndAssets(options);
+        if ((status = app::openSave(options)) != kExitOk) {
+            return;
+        }
+        app::seedRandom(options, 0);
+        content::RegisterScenes();
+        Engine& engine = Engine::instance();
+        engine.loadSceneNow("Splash");
+        for (int i = 0; i < 60; ++i) {
+            engine.RunFrame(1.0f / 60.0f);
+        }
+        std::printf("%s %s: menu ready (headless) - coins %d, level %d, vehicle %d\n",
+                    build_info::kProductName, build_info::kVersion, SaveStore::GetInt("Total_Coins"),
+                    SaveStore::GetInt("Current_Level") + 1, SaveStore::GetInt("Player_Index") + 1);
+        app::shutDown();
+        status = kExitOk;
+    });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{std::string(build_info::kProductName) + " - a harvester-train arcade game"};
+    CLI::App app{std::string(build_info::kProductName) +
+                 ": drive a harvester train, cut crops, beat the rivals"};
+    app.set_version_flag("--version", build_info::kVersion);
+    CommonOptions options;
+    int status = kExitOk;
+    addCommonOptions(app, options);
+    addPlayCommand(app, options, status);
+    addStoreCommand(app, options, status);
+    addAssetsCommand(app, options, status);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         int code = app.exit(e);
-        return code == 0 ? 0 : 2;
+        return code == 0 ? kExitOk : kExitBadInput;
     }
-    return 0;
+    if (app.get_subcommands().empty()) {
+        // Plain `croptrain` starts the game.
+        app.get_subcommand("play")->parse(std::vector<std::string>{});
+        return status;
+    }
+    return status;
 }

@@ -3,12 +3,22 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 
-Transform* Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name(); }
-const std::string& Component::tag() const { return gameObject_->tag(); }
-bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
+Transform* Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::name() const {
+    return gameObject_->name();
+}
+const std::string& Component::tag() const {
+    return gameObject_->tag();
+}
+bool Component::CompareTag(std::string_view tag) const {
+    return gameObject_->CompareTag(tag);
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_->activeInHierarchy();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) {
@@ -39,7 +49,9 @@ void Component::StopCoroutine(CoroutineHandle handle) {
     }
 }
 
-void Component::StopAllCoroutines() { Engine::instance().stopRoutinesOf(this); }
+void Component::StopAllCoroutines() {
+    Engine::instance().stopRoutinesOf(this);
+}
 
 void Component::Invoke(std::string name, std::function<void()> fn, float delay) {
     Engine::instance().addInvoke(this, std::move(name), std::move(fn), delay, -1.0f);
@@ -54,6 +66,10 @@ void Component::CancelInvoke(std::string_view name) {
     Engine::instance().cancelInvokes(this, &n);
 }
 
-void Component::CancelInvoke() { Engine::instance().cancelInvokes(this, nullptr); }
+void Component::CancelInvoke() {
+    Engine::instance().cancelInvokes(this, nullptr);
+}
 
-bool Component::IsInvoking(std::string_view name) const { return Engine::instance().isInvoking(this, name); }
+bool Component::IsInvoking(std::string_view name) const {
+    return Engine::instance().isInvoking(this, name);
+}

@@ -66,7 +66,9 @@ public:
             routine_detail::WaitKind kind;
             float seconds;
             bool await_ready() const noexcept { return false; }
-            void await_suspend(std::coroutine_handle<>) const { routine_detail::recordWait(*state, kind, seconds); }
+            void await_suspend(std::coroutine_handle<>) const {
+                routine_detail::recordWait(*state, kind, seconds);
+            }
             void await_resume() const noexcept {}
         };
         WaitAwaiter await_transform(WaitForSeconds w) {

@@ -23,7 +23,8 @@ Engine& Engine::instance() {
     return engine;
 }
 
-Engine::Engine() : active_(std::make_unique<Scene>("")), persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {}
+Engine::Engine()
+    : active_(std::make_unique<Scene>("")), persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {}
 
 // One frame, in the order game code relies on:
 //   1. poll input and update the named axes;
@@ -232,7 +233,8 @@ void Engine::applySceneLoad() {
 void Engine::loadSceneNow(std::string_view name) {
     auto it = builders_.find(std::string(name));
     if (it == builders_.end()) {
-        Debug::LogError("scene \"" + std::string(name) + "\" is not registered; staying in the current scene");
+        Debug::LogError("scene \"" + std::string(name) +
+                        "\" is not registered; staying in the current scene");
         return;
     }
     if (hooks.commit) {
@@ -310,7 +312,9 @@ void Engine::reset() {
     Time::reset();
 }
 
-std::vector<Scene*> Engine::loadedScenes() { return {active_.get(), persistent_.get()}; }
+std::vector<Scene*> Engine::loadedScenes() {
+    return {active_.get(), persistent_.get()};
+}
 
 // --- lifecycle ---------------------------------------------------------------------------------------------
 
@@ -374,7 +378,9 @@ void Engine::objectDeactivated(GameObject* g) {
     }
 }
 
-void Engine::queueDestroy(Object* object) { destroyQueue_.push_back(object); }
+void Engine::queueDestroy(Object* object) {
+    destroyQueue_.push_back(object);
+}
 
 void Engine::keepOnLoad(GameObject* root) {
     Scene* target = persistent_.get();
@@ -457,7 +463,8 @@ void Engine::forget(Component* c) {
     }
 }
 
-// --- routines and invocations --------------------------------------------------------------------------------
+// --- routines and invocations
+// --------------------------------------------------------------------------------
 
 namespace routine_detail {
 void recordWait(RoutineState& state, WaitKind kind, float seconds) {
@@ -532,9 +539,10 @@ void Engine::sweepStoppedRoutines() {
     });
 }
 
-void Engine::addInvoke(Component* owner, std::string name, std::function<void()> fn, float delay, float period) {
-    invokes_.push_back(Invocation{nextInvokeSeq_++, Ref<Component>(owner), owner, std::move(name), std::move(fn),
-                                  Time::time_ + std::max(0.0f, delay), period});
+void Engine::addInvoke(Component* owner, std::string name, std::function<void()> fn, float delay,
+                       float period) {
+    invokes_.push_back(Invocation{nextInvokeSeq_++, Ref<Component>(owner), owner, std::move(name),
+                                  std::move(fn), Time::time_ + std::max(0.0f, delay), period});
 }
 
 void Engine::cancelInvokes(const Component* owner, const std::string* name) {

@@ -3,7 +3,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
-GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)), transform_(this), scene_(scene) {}
+GameObject::GameObject(std::string name, Scene* scene)
+    : name_(std::move(name)), transform_(this), scene_(scene) {}
 
 GameObject::~GameObject() = default;
 
@@ -39,7 +40,9 @@ void GameObject::SetActive(bool active) {
     refreshActive();
 }
 
-void GameObject::parentChanged(bool /*wasActiveInHierarchy*/) { refreshActive(); }
+void GameObject::parentChanged(bool /*wasActiveInHierarchy*/) {
+    refreshActive();
+}
 
 void GameObject::refreshActive() {
     Transform* parent = transform_.parent();
@@ -136,7 +139,8 @@ void DontDestroyOnLoad(GameObject* object) {
     }
     GameObject* root = object->transform()->root()->gameObject();
     if (root != object) {
-        Debug::LogWarning("DontDestroyOnLoad works on root objects; keeping \"" + root->name() + "\" with it");
+        Debug::LogWarning("DontDestroyOnLoad works on root objects; keeping \"" + root->name() +
+                          "\" with it");
     }
     Engine::instance().keepOnLoad(root);
 }

@@ -98,7 +98,9 @@ private:
 
 // Deferred to the end of the frame; the object (or component) counts as alive until then.
 void Destroy(Object* object);
-inline void Destroy(GameObject* object) { Destroy(static_cast<Object*>(object)); }
+inline void Destroy(GameObject* object) {
+    Destroy(static_cast<Object*>(object));
+}
 template <typename T>
 void Destroy(const Ref<T>& ref) {
     if (T* p = ref.get()) {

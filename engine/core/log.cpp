@@ -56,9 +56,15 @@ void write(std::string_view level, std::string_view line) {
 }  // namespace
 
 namespace Debug {
-void Log(std::string_view line) { write("", line); }
-void LogWarning(std::string_view line) { write("warning", line); }
-void LogError(std::string_view line) { write("error", line); }
+void Log(std::string_view line) {
+    write("", line);
+}
+void LogWarning(std::string_view line) {
+    write("warning", line);
+}
+void LogError(std::string_view line) {
+    write("error", line);
+}
 }  // namespace Debug
 
 bool LogOutput::openFile(const std::filesystem::path& path) {

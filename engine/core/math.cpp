@@ -67,8 +67,8 @@ Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t) {
     return (turn * na) * length;
 }
 
-Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float maxSpeed,
-                            float deltaTime) {
+Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
+                            float maxSpeed, float deltaTime) {
     smoothTime = std::max(0.0001f, smoothTime);
     float omega = 2.0f / smoothTime;
     float x = omega * deltaTime;
@@ -105,7 +105,9 @@ Vector3 Vector3::Project(Vector3 v, Vector3 onNormal) {
     return sq < 1e-15f ? zero() : onNormal * (Dot(v, onNormal) / sq);
 }
 
-Vector3 Vector3::ProjectOnPlane(Vector3 v, Vector3 planeNormal) { return v - Project(v, planeNormal); }
+Vector3 Vector3::ProjectOnPlane(Vector3 v, Vector3 planeNormal) {
+    return v - Project(v, planeNormal);
+}
 
 Vector3 Vector3::ClampMagnitude(Vector3 v, float maxLength) {
     float sq = v.sqrMagnitude();
@@ -220,7 +222,8 @@ Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
     if (Dot(a, b) < 0.0f) {
         b = {-b.x, -b.y, -b.z, -b.w};
     }
-    return Normalize({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t});
+    return Normalize(
+        {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t});
 }
 
 Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta) {

@@ -12,22 +12,52 @@ inline constexpr float Rad2Deg = 180.0f / PI;
 inline constexpr float Epsilon = 1.17549435e-38f;
 inline constexpr float Infinity = INFINITY;
 
-inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }
-inline float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
-inline float Abs(float v) { return std::fabs(v); }
-inline float Min(float a, float b) { return a < b ? a : b; }
-inline float Max(float a, float b) { return a > b ? a : b; }
-inline float Sqrt(float v) { return std::sqrt(v); }
-inline float Sin(float r) { return std::sin(r); }
-inline float Cos(float r) { return std::cos(r); }
-inline float Atan2(float y, float x) { return std::atan2(y, x); }
+inline float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline int Clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline float Clamp01(float v) {
+    return Clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline float InverseLerp(float a, float b, float v) {
+    return a != b ? Clamp01((v - a) / (b - a)) : 0.0f;
+}
+inline float Sign(float v) {
+    return v >= 0.0f ? 1.0f : -1.0f;
+}
+inline float Abs(float v) {
+    return std::fabs(v);
+}
+inline float Min(float a, float b) {
+    return a < b ? a : b;
+}
+inline float Max(float a, float b) {
+    return a > b ? a : b;
+}
+inline float Sqrt(float v) {
+    return std::sqrt(v);
+}
+inline float Sin(float r) {
+    return std::sin(r);
+}
+inline float Cos(float r) {
+    return std::cos(r);
+}
+inline float Atan2(float y, float x) {
+    return std::atan2(y, x);
+}
 // Wraps t into [0, length).
-inline float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
+inline float Repeat(float t, float length) {
+    return Clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
 inline float PingPong(float t, float length) {
     t = Repeat(t, length * 2.0f);
     return length - std::fabs(t - length);
@@ -37,7 +67,9 @@ inline float DeltaAngle(float current, float target) {
     float d = Repeat(target - current, 360.0f);
     return d > 180.0f ? d - 360.0f : d;
 }
-inline float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+inline float LerpAngle(float a, float b, float t) {
+    return a + DeltaAngle(a, b) * Clamp01(t);
+}
 inline float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) {
         return target;
@@ -53,13 +85,20 @@ inline float MoveTowardsAngle(float current, float target, float maxDelta) {
 }
 bool Approximately(float a, float b);
 // Critically damped spring toward target; `velocity` carries state between calls.
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
+                 float deltaTime);
 inline float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
     return SmoothDamp(current, target, velocity, smoothTime, Infinity, deltaTime);
 }
-inline int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
-inline int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-inline int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
+inline int RoundToInt(float v) {
+    return static_cast<int>(std::nearbyint(v));
+}
+inline int FloorToInt(float v) {
+    return static_cast<int>(std::floor(v));
+}
+inline int CeilToInt(float v) {
+    return static_cast<int>(std::ceil(v));
+}
 }  // namespace Mathf
 
 struct Vector2 {
@@ -118,8 +157,8 @@ struct Vector3 {
     static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta);
     // Turns the direction by angle and blends the length linearly (not a straight-line blend).
     static Vector3 Slerp(Vector3 a, Vector3 b, float t);
-    static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float maxSpeed,
-                              float deltaTime);
+    static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
+                              float maxSpeed, float deltaTime);
     // Unsigned angle between two directions in degrees.
     static float Angle(Vector3 from, Vector3 to);
     static float SignedAngle(Vector3 from, Vector3 to, Vector3 axis);

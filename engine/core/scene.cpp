@@ -8,6 +8,10 @@
 #include "engine/core/log.h"
 #include "engine/core/templates.h"
 
+Scene::Scene(std::string name) : name_(std::move(name)) {}
+
+Scene::~Scene() = default;
+
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> roots;
     for (const auto& g : objects_) {
@@ -64,7 +68,9 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
     return op;
 }
 
-Scene* SceneManager::GetActiveScene() { return Engine::instance().activeScene(); }
+Scene* SceneManager::GetActiveScene() {
+    return Engine::instance().activeScene();
+}
 
 // --- templates ---------------------------------------------------------------------------------------------
 
@@ -75,9 +81,13 @@ std::map<std::string, Templates::Factory, std::less<>>& registry() {
 }
 }  // namespace
 
-void Templates::Register(std::string name, Factory factory) { registry()[std::move(name)] = std::move(factory); }
+void Templates::Register(std::string name, Factory factory) {
+    registry()[std::move(name)] = std::move(factory);
+}
 
-bool Templates::Has(std::string_view name) { return registry().find(name) != registry().end(); }
+bool Templates::Has(std::string_view name) {
+    return registry().find(name) != registry().end();
+}
 
 std::vector<std::string> Templates::names() {
     std::vector<std::string> out;
@@ -87,9 +97,12 @@ std::vector<std::string> Templates::names() {
     return out;
 }
 
-void Templates::clear() { registry().clear(); }
+void Templates::clear() {
+    registry().clear();
+}
 
-GameObject* Instantiate(std::string_view templateName, Vector3 position, Quaternion rotation, Transform* parent) {
+GameObject* Instantiate(std::string_view templateName, Vector3 position, Quaternion rotation,
+                        Transform* parent) {
     auto it = registry().find(templateName);
     if (it == registry().end()) {
         Debug::LogError("no template named \"" + std::string(templateName) + "\"");
@@ -121,7 +134,9 @@ GameObject* Instantiate(std::string_view templateName, Transform* parent) {
     return g;
 }
 
-ConstructionScope::ConstructionScope() { Engine::instance().constructionDepth_++; }
+ConstructionScope::ConstructionScope() {
+    Engine::instance().constructionDepth_++;
+}
 
 ConstructionScope::~ConstructionScope() {
     Engine& e = Engine::instance();

@@ -11,7 +11,8 @@ class GameObject;
 
 class Scene {
 public:
-    explicit Scene(std::string name) : name_(std::move(name)) {}
+    explicit Scene(std::string name);
+    ~Scene();
     const std::string& name() const { return name_; }
     std::vector<GameObject*> GetRootGameObjects() const;
     size_t objectCount() const { return objects_.size(); }

@@ -65,7 +65,9 @@ public:
     void DetachChildren();
 
     void LookAt(Vector3 worldPosition, Vector3 worldUp = Vector3::up());
-    void LookAt(const Transform& target, Vector3 worldUp = Vector3::up()) { LookAt(target.position(), worldUp); }
+    void LookAt(const Transform& target, Vector3 worldUp = Vector3::up()) {
+        LookAt(target.position(), worldUp);
+    }
     void Translate(Vector3 translation, Space relativeTo = Space::Self);
     void Translate(Vector3 translation, const Transform& relativeTo);
     void Rotate(Vector3 eulers, Space relativeTo = Space::Self);

@@ -21,9 +21,19 @@ std::filesystem::path xdg(const char* variable, const char* fallback) {
 }  // namespace
 
 namespace paths {
-std::filesystem::path dataDir() { return xdg("XDG_DATA_HOME", ".local/share"); }
-std::filesystem::path stateDir() { return xdg("XDG_STATE_HOME", ".local/state"); }
-std::filesystem::path configDir() { return xdg("XDG_CONFIG_HOME", ".config"); }
-std::filesystem::path defaultSaveFile() { return dataDir() / "save.db"; }
-std::filesystem::path defaultLogFile() { return stateDir() / "croptrain.log"; }
+std::filesystem::path dataDir() {
+    return xdg("XDG_DATA_HOME", ".local/share");
+}
+std::filesystem::path stateDir() {
+    return xdg("XDG_STATE_HOME", ".local/state");
+}
+std::filesystem::path configDir() {
+    return xdg("XDG_CONFIG_HOME", ".config");
+}
+std::filesystem::path defaultSaveFile() {
+    return dataDir() / "save.db";
+}
+std::filesystem::path defaultLogFile() {
+    return stateDir() / "croptrain.log";
+}
 }  // namespace paths

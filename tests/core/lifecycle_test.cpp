@@ -150,7 +150,8 @@ TEST_F(Lifecycle, InstantiateWakesAfterTheHierarchyIsBuilt) {
     });
     GameObject* parent = GameObject::Create("train");
     parent->transform()->setPosition({5, 0, 0});
-    GameObject* cart = Instantiate("cart", Vector3(1, 2, 3), Quaternion::Euler(0, 90, 0), parent->transform());
+    GameObject* cart =
+        Instantiate("cart", Vector3(1, 2, 3), Quaternion::Euler(0, 90, 0), parent->transform());
     ASSERT_NE(cart, nullptr);
     EXPECT_TRUE(cart->GetComponent<Probe>()->sawChild);
     EXPECT_TRUE(Vector3::Approximately(cart->transform()->position(), {1, 2, 3}));

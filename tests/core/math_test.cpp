@@ -16,7 +16,8 @@ TEST(Math, EulerOrderIsRollThenPitchThenYaw) {
     expectNear(Quaternion::Euler(90, 0, 0) * Vector3::forward(), Vector3::down());
     expectNear(Quaternion::Euler(0, 0, 90) * Vector3::right(), Vector3::up());
     // Roll first, then pitch, then yaw: the composed rotation equals the product in that order.
-    Quaternion composed = Quaternion::AngleAxis(30, Vector3::up()) * Quaternion::AngleAxis(20, Vector3::right()) *
+    Quaternion composed = Quaternion::AngleAxis(30, Vector3::up()) *
+                          Quaternion::AngleAxis(20, Vector3::right()) *
                           Quaternion::AngleAxis(10, Vector3::forward());
     expectNear(Quaternion::Euler(20, 30, 10) * Vector3(1, 2, 3), composed * Vector3(1, 2, 3));
 }

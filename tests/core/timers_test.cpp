@@ -90,9 +90,12 @@ TEST_F(Timers, RoutinesStopForGoodOnDeactivationOrStop) {
 
 TEST_F(Timers, InvokesFireOnScaledTimeAndCancelByName) {
     std::vector<std::string> fired;
-    w->InvokeRepeating("tick", [&] { fired.push_back("tick@" + std::to_string(Time::frameCount())); }, 0.03f, 0.03f);
-    w->Invoke("once", [&] { fired.push_back("once"); }, 0.05f);
-    w->Invoke("cancelled", [&] { fired.push_back("cancelled"); }, 0.02f);
+    w->InvokeRepeating(
+        "tick", [&] { fired.push_back("tick@" + std::to_string(Time::frameCount())); }, 0.03f, 0.03f);
+    w->Invoke(
+        "once", [&] { fired.push_back("once"); }, 0.05f);
+    w->Invoke(
+        "cancelled", [&] { fired.push_back("cancelled"); }, 0.02f);
     w->CancelInvoke("cancelled");
     EXPECT_TRUE(w->IsInvoking("tick"));
     runner.step(7);
@@ -103,7 +106,8 @@ TEST_F(Timers, InvokesFireOnScaledTimeAndCancelByName) {
     w->CancelInvoke("tick");
     runner.step(6);
     EXPECT_EQ(fired.back(), "tick@9");
-    w->InvokeRepeating("tick", [&] { fired.push_back("late"); }, 0.0f, 0.01f);
+    w->InvokeRepeating(
+        "tick", [&] { fired.push_back("late"); }, 0.0f, 0.01f);
     Destroy(obj);
     runner.step(3);
     EXPECT_EQ(fired.back(), "late") << "only the frame it was destroyed in fires";

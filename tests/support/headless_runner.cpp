@@ -4,10 +4,21 @@
 
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/platform/frame_hooks.h"
+#include "engine/platform/input.h"
+#include "engine/platform/save_store.h"
 
-HeadlessRunner::HeadlessRunner(float frameTime) : frameTime_(frameTime) { Engine::instance().reset(); }
+HeadlessRunner::HeadlessRunner(float frameTime) : frameTime_(frameTime) {
+    Engine::instance().reset();
+    Input::reset();
+    SaveStore::useMemory();
+    platform::InstallFrameHooks(Engine::instance());
+}
 
-HeadlessRunner::~HeadlessRunner() { Engine::instance().reset(); }
+HeadlessRunner::~HeadlessRunner() {
+    Engine::instance().reset();
+    Input::reset();
+}
 
 void HeadlessRunner::step(int frames) {
     for (int i = 0; i < frames; ++i) {
@@ -20,11 +31,17 @@ void HeadlessRunner::stepSeconds(float seconds) {
     step(frames);
 }
 
-void HeadlessRunner::loadScene(std::string_view name) { Engine::instance().loadSceneNow(name); }
+void HeadlessRunner::loadScene(std::string_view name) {
+    Engine::instance().loadSceneNow(name);
+}
 
-void HeadlessRunner::setAxis(const std::string& /*name*/, float /*value*/) {}
+void HeadlessRunner::setAxis(const std::string& name, float value) {
+    Input::SetAxis(name, value);
+}
 
-GameObject* HeadlessRunner::find(std::string_view name) const { return GameObject::Find(name); }
+GameObject* HeadlessRunner::find(std::string_view name) const {
+    return GameObject::Find(name);
+}
 
 GameObject* HeadlessRunner::findAny(std::string_view name) const {
     for (Scene* s : Engine::instance().loadedScenes()) {

@@ -9,7 +9,7 @@
 
 class HeadlessRunner {
 public:
-    // Starts from a blank engine with a fresh in-memory store.
+    // Starts from a blank engine, fresh input and a fresh in-memory store, with the platform's frame hooks.
     explicit HeadlessRunner(float frameTime = 1.0f / 60.0f);
     ~HeadlessRunner();
     HeadlessRunner(const HeadlessRunner&) = delete;
@@ -33,7 +33,7 @@ public:
 
     void loadScene(std::string_view name);
     void setAxis(const std::string& name, float value);
-    GameObject* find(std::string_view name) const;  // active objects only, like GameObject::Find
+    GameObject* find(std::string_view name) const;     // active objects only, like GameObject::Find
     GameObject* findAny(std::string_view name) const;  // inactive ones too
 
     Engine& engine() { return Engine::instance(); }

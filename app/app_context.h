@@ -1,0 +1,32 @@
+#pragma once
+// What every subcommand sets up the same way: the log file, the assets folder, the seed and the save file.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct CommonOptions {
+    std::string savePath;    // empty: the default save file
+    std::string assetsPath;  // empty: the shipped assets
+    std::optional<std::int64_t> seed;
+    std::optional<int> memoryMb;
+    bool offline = false;
+    bool noAdFill = false;
+};
+
+// Exit statuses of the executable.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitBadInput = 2;
+inline constexpr int kExitSaveBusy = 3;
+
+namespace app {
+// Opens the log file and points the resources at the assets folder.
+void setUpLogAndAssets(const CommonOptions& options);
+// Opens the save file and makes it the active store. Prints and returns kExitSaveBusy when another copy
+// holds it; otherwise kExitOk (a bad file was kept aside and a fresh store started, as the log says).
+int openSave(const CommonOptions& options);
+void seedRandom(const CommonOptions& options, std::int64_t fallback);
+// Commits, closes the save file and ends the engine cleanly.
+void shutDown();
+}  // namespace app

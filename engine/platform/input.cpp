@@ -1,0 +1,146 @@
+#include "engine/platform/input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/core/log.h"
+
+namespace {
+
+struct Axis {
+    float value = 0.0f;
+    float gathering = 0.0f;  // per-frame axes: this frame's sum, published by beginFrame
+    bool perFrame = false;
+    bool warned = false;  // one warning per axis, so a faulty device cannot flood the log
+};
+
+struct InputState {
+    std::map<std::string, Axis, std::less<>> axes;
+    bool backPressed = false;
+    bool backDown = false;
+
+    InputState() { reset(); }
+    void reset() {
+        axes.clear();
+        axes[std::string(InputAxes::CamZoomDelta)].perFrame = true;
+        backPressed = backDown = false;
+    }
+};
+
+InputState& state() {
+    static InputState s;
+    return s;
+}
+
+Axis& axis(std::string_view name) {
+    auto& axes = state().axes;
+    auto it = axes.find(name);
+    if (it == axes.end()) {
+        it = axes.emplace(std::string(name), Axis{}).first;
+    }
+    return it->second;
+}
+
+bool refuse(std::string_view name, Axis& a, float value) {
+    if (std::isfinite(value)) {
+        return false;
+    }
+    if (!a.warned) {
+        a.warned = true;
+        Debug::LogWarning("input axis \"" + std::string(name) + "\" was given " + std::to_string(value) +
+                          "; it keeps its last value");
+    }
+    return true;
+}
+
+}  // namespace
+
+float Input::GetAxis(std::string_view name) {
+    const auto& axes = state().axes;
+    auto it = axes.find(name);
+    return it == axes.end() ? 0.0f : it->second.value;
+}
+
+void Input::SetAxis(std::string_view name, float value) {
+    if (name.empty()) {
+        return;
+    }
+    Axis& a = axis(name);
+    if (refuse(name, a, value)) {
+        return;
+    }
+    (a.perFrame ? a.gathering : a.value) = value;
+}
+
+void Input::AddAxis(std::string_view name, float delta) {
+    if (name.empty()) {
+        return;
+    }
+    Axis& a = axis(name);
+    float& slot = a.perFrame ? a.gathering : a.value;
+    if (refuse(name, a, slot + delta)) {
+        return;
+    }
+    slot += delta;
+}
+
+void Input::SetPerFrame(std::string_view name, bool perFrame) {
+    if (name.empty()) {
+        return;
+    }
+    Axis& a = axis(name);
+    if (a.perFrame != perFrame) {
+        a.perFrame = perFrame;
+        a.value = 0.0f;
+        a.gathering = 0.0f;
+    }
+}
+
+bool Input::IsPerFrame(std::string_view name) {
+    const auto& axes = state().axes;
+    auto it = axes.find(name);
+    return it != axes.end() && it->second.perFrame;
+}
+
+bool Input::GetBackKeyDown() {
+    return state().backDown;
+}
+
+void Input::PressBackKey() {
+    state().backPressed = true;
+}
+
+void Input::beginFrame() {
+    InputState& s = state();
+    for (auto& [name, a] : s.axes) {
+        if (a.perFrame) {
+            a.value = a.gathering;
+            a.gathering = 0.0f;
+        }
+    }
+    s.backDown = s.backPressed;
+    s.backPressed = false;
+}
+
+void Input::reset() {
+    state().reset();
+}
+
+float Input::SmoothTowards(float current, float target, float smoothingTime, float dt, float threshold,
+                           float factorLimit) {
+    if (!std::isfinite(target)) {
+        return current;
+    }
+    if (!std::isfinite(current) || std::fabs(target - current) <= threshold) {
+        return target;
+    }
+    if (!(dt > 0.0f)) {
+        return current;
+    }
+    float limit = std::clamp(factorLimit, 0.0f, 1.0f);
+    float factor = smoothingTime > 0.0f ? 1.0f - std::exp(-dt / smoothingTime) : limit;
+    return current + (target - current) * std::min(factor, limit);
+}

@@ -1,0 +1,140 @@
+#pragma once
+// The saved-progress store: string keys holding a 32-bit int or float, kept in SQLite.
+//
+// Game code talks to the process-wide store through the static calls (`SaveStore::GetInt` and friends).
+// Reads come from an in-memory copy; writes collect until `SaveStore::commit()`, which the engine calls at
+// the end of every frame that wrote something, on scene change, on pause and at exit, and which writes them
+// in one transaction. Until a file is opened the active store lives in memory only. Main thread only.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+enum class SaveType : int { Int = 1, Float = 2 };
+
+struct SaveEntry {
+    std::string key;
+    SaveType type = SaveType::Int;
+    std::int32_t intValue = 0;
+    float floatValue = 0.0f;
+};
+
+enum class SaveOpenStatus {
+    Opened,     // an existing save file was loaded
+    Created,    // there was no save file; a new empty one was made
+    Recovered,  // the file could not be used; it was moved aside and a fresh save started at the same path
+    InMemory,   // the file or its folder cannot be written; progress lives in memory for this run only
+    Busy,       // another running copy holds the file; nothing was touched
+};
+
+struct SaveOpenResult {
+    SaveOpenStatus status = SaveOpenStatus::Opened;
+    // One line for the player or the log; empty for a plain open or create.
+    std::string message;
+    // Where a bad file was moved (Recovered only).
+    std::filesystem::path keptAs;
+};
+
+// One store: in memory only, or backed by a save file it holds locked for its whole life.
+class KeyValueStore {
+public:
+    // A store with no file behind it.
+    KeyValueStore();
+    ~KeyValueStore();  // commits what is pending, then closes the file
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    // Opens (or creates) the save file. Never throws; the result says what happened, and `store` is empty
+    // only for Busy. A Recovered or InMemory outcome is also written to the log as one warning line; Busy is
+    // not, since the app prints it and stops.
+    struct Opening {
+        SaveOpenResult result;
+        std::unique_ptr<KeyValueStore> store;
+    };
+    static Opening open(const std::filesystem::path& path);
+
+    std::int32_t getInt(std::string_view key) const;
+    float getFloat(std::string_view key) const;
+    void setInt(std::string_view key, std::int32_t value);
+    void setFloat(std::string_view key, float value);
+    void deleteAll();
+
+    // Writes the pending changes in one transaction. False when the file refused them: they stay pending
+    // (and readable) for the next commit, and the first failure in a row is logged.
+    bool commit();
+    bool hasPendingWrites() const { return clearPending_ || !dirty_.empty(); }
+
+    // Every key with its type and value, sorted by key.
+    std::vector<SaveEntry> entries() const;
+    // True when commits reach a file.
+    bool isPersistent() const { return db_ != nullptr; }
+    // The save file asked for; empty for a store that never had one.
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    struct Value {
+        SaveType type;
+        std::int32_t i;
+        float f;
+    };
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using Map = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+
+    void set(std::string_view key, Value value);
+    bool prepare(std::string& why);
+    void close();
+
+    Map values_;
+    // Keys changed since the last commit, in the order first written; their values are in `values_`.
+    std::vector<std::string> dirty_;
+    std::unordered_set<std::string, KeyHash, std::equal_to<>> dirtySet_;
+    bool clearPending_ = false;
+    bool commitFailing_ = false;
+
+    std::filesystem::path path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    int lockFd_ = -1;
+
+    friend class SaveStore;
+};
+
+// The game's view of the active store.
+class SaveStore {
+public:
+    static std::int32_t GetInt(std::string_view key) { return active().getInt(key); }
+    static float GetFloat(std::string_view key) { return active().getFloat(key); }
+    static void SetInt(std::string_view key, std::int32_t value) { active().setInt(key, value); }
+    static void SetFloat(std::string_view key, float value) { active().setFloat(key, value); }
+    static void DeleteAll() { active().deleteAll(); }
+
+    static bool commit() { return active().commit(); }
+    static bool hasPendingWrites() { return active().hasPendingWrites(); }
+
+    // Opens the save file and makes it the active store, except on Busy, where the active store stays as
+    // it was and the app should print `message` and stop.
+    static SaveOpenResult openFile(const std::filesystem::path& path);
+    // Drops the active store (committing and closing its file) for a fresh empty in-memory one. The app
+    // calls it on the way out, so the file is closed before the log shuts down.
+    static void useMemory();
+    static void use(std::unique_ptr<KeyValueStore> store);
+
+    static std::vector<SaveEntry> entries() { return active().entries(); }
+    static bool isPersistent() { return active().isPersistent(); }
+    static KeyValueStore& active() { return *activeSlot(); }
+
+private:
+    static std::unique_ptr<KeyValueStore>& activeSlot();
+};

@@ -1,0 +1,60 @@
+#include "game/content/crop_kinds.h"
+
+namespace {
+
+constexpr bool looksRunWithoutGaps() {
+    int next = 1;
+    for (const CropKindDef& kind : kCropKinds) {
+        if (kind.firstLook != next || kind.lookCount < 1) {
+            return false;
+        }
+        next = kind.lastLook() + 1;
+    }
+    return true;
+}
+static_assert(looksRunWithoutGaps(), "Crop looks must be numbered 1, 2, 3, ... across the kinds, in order.");
+
+constexpr bool namesAreUnique() {
+    for (std::size_t i = 0; i < kCropKinds.size(); ++i) {
+        for (std::size_t j = i + 1; j < kCropKinds.size(); ++j) {
+            if (kCropKinds[i].name == kCropKinds[j].name || kCropKinds[i].icon == kCropKinds[j].icon ||
+                kCropKinds[i].templateName == kCropKinds[j].templateName) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(namesAreUnique(), "Each crop kind needs its own name, icon and template.");
+
+template <typename Match>
+const CropKindDef* find(Match match) {
+    for (const CropKindDef& kind : kCropKinds) {
+        if (match(kind)) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::span<const CropKindDef> cropKinds() {
+    return kCropKinds;
+}
+
+const CropKindDef* cropKindByName(std::string_view name) {
+    return find([&](const CropKindDef& k) { return k.name == name; });
+}
+
+const CropKindDef* cropKindByTemplate(std::string_view templateName) {
+    return find([&](const CropKindDef& k) { return k.templateName == templateName; });
+}
+
+const CropKindDef* cropKindByIcon(std::string_view icon) {
+    return find([&](const CropKindDef& k) { return k.icon == icon; });
+}
+
+const CropKindDef* cropKindByLook(int look) {
+    return find([&](const CropKindDef& k) { return k.hasLook(look); });
+}

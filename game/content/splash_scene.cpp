@@ -1,0 +1,19 @@
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "game/content/scenes.h"
+#include "game/data/default_values.h"
+
+namespace content {
+
+namespace {
+void BuildSplash() {
+    // First-run values must be in the store before anything in the menu reads it.
+    GameObject::Create("DefaultValues")->AddComponent<DefaultValues>();
+}
+}  // namespace
+
+void RegisterScenes() {
+    SceneManager::RegisterScene("Splash", BuildSplash);
+}
+
+}  // namespace content

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The command line as a player or a script meets it: save files good and bad, assets good and bad, wrong flags.
+set -uo pipefail
+bin=$1
+src=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export XDG_STATE_HOME=$tmp/state XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# A new save file: nothing in it, status 0.
+out=$("$bin" store dump --save "$tmp/new.db" 2>"$tmp/err") || fail "dump of a new file exited $?"
+[ -z "$out" ] || fail "dump of a new file printed: $out"
+
+# Garbage bytes: a fresh store, the bad file kept aside, and one line saying so.
+head -c 4096 /dev/urandom >"$tmp/bad.db"
+cp "$tmp/bad.db" "$tmp/bad.copy"
+"$bin" store dump --save "$tmp/bad.db" 2>"$tmp/err" || fail "dump of a garbage file exited $?"
+kept=$(ls "$tmp"/bad.db.corrupt-* 2>/dev/null | head -1)
+[ -n "$kept" ] || fail "the garbage file was not kept aside"
+[ -n "$kept" ] && { cmp -s "$kept" "$tmp/bad.copy" || fail "the kept file is not the original bytes"; }
+grep -q "bad.db.corrupt-" "$tmp/err" || fail "nothing said the file was kept aside: $(cat "$tmp/err")"
+grep -q "bad.db.corrupt-" "$XDG_STATE_HOME/croptrain/croptrain.log" || fail "the log file does not say so"
+
+# The headless start writes first-run values; get and reset work on them.
+"$bin" play --save "$tmp/p.db" >/dev/null 2>&1 || fail "play exited $?"
+[ "$("$bin" store get Total_Coins --save "$tmp/p.db" 2>/dev/null)" = "500" ] || fail "Total_Coins is not 500"
+[ "$("$bin" store get Sound --save "$tmp/p.db" 2>/dev/null)" = "1" ] || fail "Sound is not 1"
+[ "$("$bin" store get No_Such_Key --save "$tmp/p.db" 2>/dev/null)" = "0" ] || fail "an absent key does not read 0"
+"$bin" store dump --save "$tmp/p.db" | head -1 | grep -qx "Car_1_Own int 1" || fail "dump is not sorted KEY TYPE VALUE"
+"$bin" store reset --save "$tmp/p.db" >/dev/null 2>&1 || fail "reset exited $?"
+[ -z "$("$bin" store dump --save "$tmp/p.db" 2>/dev/null)" ] || fail "reset left keys behind"
+
+# Shipped assets: ten level lines. A broken asset: file, JSON path and problem, status 2.
+lines=$("$bin" assets check --assets "$src/assets" | grep -c '^level ')
+[ "$lines" = "10" ] || fail "assets check printed $lines level lines"
+mkdir -p "$tmp/assets"
+sed '0,/"lvlTime": [0-9]*/s//"lvlTime": "soon"/' "$src/assets/levels.json" >"$tmp/assets/levels.json"
+"$bin" assets check --assets "$tmp/assets" >/dev/null 2>"$tmp/err"
+status=$?
+[ $status = 2 ] || fail "a broken asset exited $status"
+grep -q "levels.json: /levels/0/lvlTime: " "$tmp/err" || fail "the message lacks file and path: $(cat "$tmp/err")"
+
+# A wrong flag: a clear message and status 2.
+"$bin" store dump --no-such-flag >/dev/null 2>"$tmp/err"
+status=$?
+[ $status = 2 ] || fail "a wrong flag exited $status"
+grep -qi "no-such-flag" "$tmp/err" || fail "the wrong flag is not named: $(cat "$tmp/err")"
+
+[ $failures = 0 ] && echo "all command-line checks passed"
+exit $failures
