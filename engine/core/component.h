@@ -68,6 +68,8 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
+    // The object or one of its ancestors got a new parent.
+    virtual void OnTransformParentChanged() {}
 
     // Contacts, delivered after each physics step.
     virtual void OnTriggerEnter(Collider& /*other*/) {}

@@ -191,10 +191,9 @@ void Engine::runInvokes() {
 void Engine::flushDestroys() {
     // OnDestroy may destroy more; keep going until the queue is empty.
     while (!destroyQueue_.empty()) {
-        std::vector<Object*> batch;
+        std::vector<Ref<Object>> batch;
         batch.swap(destroyQueue_);
-        std::vector<Ref<Object>> refs(batch.begin(), batch.end());
-        for (auto& ref : refs) {
+        for (auto& ref : batch) {
             Object* o = ref.get();
             if (!o) {
                 continue;
@@ -399,16 +398,23 @@ void Engine::keepOnLoad(GameObject* root) {
     }
 }
 
-void Engine::destroyNow(GameObject* g) {
+void Engine::destroyNow(GameObject* g, bool detach) {
     Ref<GameObject> ref(g);
-    if (g->transform()->parent()) {
+    if (detach && g->transform()->parent()) {
         g->transform()->parent()->removeChild(g->transform());
         g->transform()->parent_ = nullptr;
     }
-    // Children go first, so that a parent's OnDestroy still finds nothing half-gone above it.
-    while (!g->transform()->children_.empty()) {
-        GameObject* child = g->transform()->children_.back()->gameObject();
-        destroyNow(child);
+    // Children go first, last one first, so each leaves its parent's list from the end: unloading a field
+    // of thousands of crops stays linear.
+    auto& children = g->transform()->children_;
+    while (!children.empty()) {
+        Transform* child = children.back();
+        destroyNow(child->gameObject(), false);
+        if (!children.empty() && children.back() == child) {
+            children.pop_back();
+        } else {
+            g->transform()->removeChild(child);  // its OnDestroy rearranged the list
+        }
     }
     for (const auto& c : g->components_) {
         c->destroyQueued_ = true;

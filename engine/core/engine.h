@@ -75,7 +75,7 @@ private:
     void wake(Component* c);
     void objectActivated(GameObject* g);
     void objectDeactivated(GameObject* g);
-    void destroyNow(GameObject* g);
+    void destroyNow(GameObject* g, bool detach = true);
     void destroyComponentNow(Component* c);
     void forget(Component* c);
     void buildScene(const std::string& name);
@@ -122,7 +122,7 @@ private:
     std::vector<Component*> lateUpdate_;
     bool listsHaveHoles_ = false;
 
-    std::vector<Object*> destroyQueue_;
+    std::vector<Ref<Object>> destroyQueue_;
 
     std::vector<Routine> routines_;
     std::uint64_t nextRoutineId_ = 1;

@@ -42,6 +42,24 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::parentChanged(bool /*wasActiveInHierarchy*/) {
     refreshActive();
+    // Everything below moved with it: tell the whole subtree (colliders re-read their body).
+    std::vector<Ref<Component>> comps;
+    std::vector<GameObject*> stack{this};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        for (const auto& c : g->components_) {
+            comps.emplace_back(c.get());
+        }
+        for (Transform* t : g->transform_.children()) {
+            stack.push_back(t->gameObject());
+        }
+    }
+    for (auto& ref : comps) {
+        if (Component* c = ref.get(); c && !c->destroyQueued()) {
+            c->OnTransformParentChanged();
+        }
+    }
 }
 
 void GameObject::refreshActive() {

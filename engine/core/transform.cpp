@@ -144,9 +144,10 @@ void Transform::DetachChildren() {
 }
 
 void Transform::removeChild(Transform* child) {
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it != children_.end()) {
-        children_.erase(it);
+    // From the end: the newest children are the ones most often removed.
+    auto it = std::find(children_.rbegin(), children_.rend(), child);
+    if (it != children_.rend()) {
+        children_.erase(std::next(it).base());
     }
 }
 

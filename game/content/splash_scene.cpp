@@ -1,5 +1,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "game/content/audio_bank.h"
 #include "game/content/scenes.h"
 #include "game/data/default_values.h"
 
@@ -9,6 +10,8 @@ namespace {
 void BuildSplash() {
     // First-run values must be in the store before anything in the menu reads it.
     GameObject::Create("DefaultValues")->AddComponent<DefaultValues>();
+    // The audio bank is made once and survives every later scene; a second copy removes itself.
+    BuildSoundManager();
 }
 }  // namespace
 

@@ -184,3 +184,17 @@ TEST(TransformTest, ParentingKeepsOrKeepsNotTheWorldPose) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LifecycleUnload, DestroyQueuedBeforeAnUnloadIsSafe) {
+    HeadlessRunner runner;
+    SceneManager::RegisterScene("Empty", [] {});
+    Ref<GameObject> doomed(GameObject::Create("doomed"));
+    Destroy(doomed.get());
+    runner.loadScene("Empty");  // frees it before any frame flushed the queue
+    runner.step();
+    EXPECT_FALSE(doomed);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include "engine/audio/audio_mixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/ref.h"
+
+namespace {
+std::vector<Ref<AudioSource>>& playing() {
+    static std::vector<Ref<AudioSource>> sources;
+    return sources;
+}
+
+struct Published {
+    std::mutex mutex;
+    std::shared_ptr<const MixSnapshot> latest = std::make_shared<MixSnapshot>();
+    std::uint64_t sequence = 0;
+};
+Published& published() {
+    static Published p;
+    return p;
+}
+}  // namespace
+
+void AudioMixer::sourceStarted(AudioSource* source) {
+    sourceStopped(source);
+    playing().emplace_back(source);
+}
+
+void AudioMixer::sourceStopped(AudioSource* source) {
+    // Dead handles go too: a source always stops before it is freed, but the list must never dangle.
+    std::erase_if(playing(), [source](const Ref<AudioSource>& r) {
+        AudioSource* s = r.get();
+        return !s || s == source;
+    });
+}
+
+size_t AudioMixer::playingCount() {
+    return static_cast<size_t>(std::count_if(playing().begin(), playing().end(),
+                                             [](const Ref<AudioSource>& r) { return r && r->isPlaying(); }));
+}
+
+MixSnapshot AudioMixer::Snapshot() {
+    MixSnapshot snap;
+    snap.sequence = published().sequence;
+    for (const auto& ref : playing()) {
+        AudioSource* s = ref.get();
+        if (!s || !s->isPlaying()) {
+            continue;
+        }
+        snap.voices.push_back(
+            MixVoice{s->voiceId(), s->playingClip(), s->time(), s->effectiveVolume(), s->loop});
+    }
+    return snap;
+}
+
+void AudioMixer::Publish() {
+    auto snap = std::make_shared<MixSnapshot>(Snapshot());
+    Published& p = published();
+    std::lock_guard lock(p.mutex);
+    snap->sequence = ++p.sequence;
+    p.latest = std::move(snap);
+}
+
+std::shared_ptr<const MixSnapshot> AudioMixer::Latest() {
+    Published& p = published();
+    std::lock_guard lock(p.mutex);
+    return p.latest;
+}
+
+MixRenderer::MixRenderer(int outputRate) : outputRate_(std::max(outputRate, 1)) {}
+
+void MixRenderer::render(const MixSnapshot& snapshot, std::span<float> out) {
+    std::fill(out.begin(), out.end(), 0.0f);
+    const double step = 1.0 / outputRate_;
+    const float n = out.empty() ? 1.0f : static_cast<float>(out.size());
+    std::vector<Cursor>& next = scratch_;
+    next.clear();
+    for (const MixVoice& voice : snapshot.voices) {
+        auto it =
+            std::find_if(cursors_.begin(), cursors_.end(), [&](const Cursor& c) { return c.id == voice.id; });
+        Cursor cur = it != cursors_.end() ? *it : Cursor{voice.id, voice.playhead, voice.volume, false};
+        const AudioClip* clip = voice.clip.get();
+        if (!cur.finished && clip && clip->hasSamples() && clip->length > 0.0f) {
+            const double length = clip->length;
+            for (size_t i = 0; i < out.size(); ++i) {
+                if (cur.position >= length) {
+                    if (!voice.loop) {
+                        cur.finished = true;
+                        break;
+                    }
+                    cur.position -= length * std::floor(cur.position / length);
+                }
+                float gain = cur.volume + (voice.volume - cur.volume) * (static_cast<float>(i + 1) / n);
+                out[i] += clip->sampleAt(cur.position) * gain;
+                cur.position += step;
+            }
+        }
+        cur.volume = voice.volume;
+        next.push_back(cur);
+    }
+    // Voices missing from the snapshot were stopped: their cursors go with them.
+    cursors_.swap(next);
+    for (float& s : out) {
+        s = std::clamp(s, -1.0f, 1.0f);
+    }
+}
