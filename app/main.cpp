@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/app_context.h"
+#include "app/sim_command.h"
 #include "app/store_command.h"
 #include "build_info.h"
 #include "engine/core/engine.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     int status = kExitOk;
     addCommonOptions(app, options);
     addPlayCommand(app, options, status);
+    addSimCommand(app, options, status);
     addStoreCommand(app, options, status);
     addAssetsCommand(app, options, status);
     try {

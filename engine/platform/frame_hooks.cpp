@@ -1,6 +1,7 @@
 #include "engine/platform/frame_hooks.h"
 
 #include "engine/core/engine.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/input.h"
 #include "engine/platform/save_store.h"
 
@@ -9,6 +10,7 @@ namespace platform {
 void InstallFrameHooks(Engine& engine) {
     engine.hooks.pollInput = [] { Input::beginFrame(); };
     engine.hooks.commit = [] { SaveStore::commit(); };
+    Physics::Install(engine);
 }
 
 }  // namespace platform

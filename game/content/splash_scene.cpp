@@ -1,6 +1,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "game/content/audio_bank.h"
+#include "game/content/play_area_scene.h"
 #include "game/content/scenes.h"
 #include "game/data/default_values.h"
 
@@ -17,6 +18,7 @@ void BuildSplash() {
 
 void RegisterScenes() {
     SceneManager::RegisterScene("Splash", BuildSplash);
+    RegisterPlayArea();
 }
 
 }  // namespace content

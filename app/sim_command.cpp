@@ -1,0 +1,61 @@
+#include "app/sim_command.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "engine/core/log.h"
+#include "game/sim/match_runner.h"
+
+namespace {
+
+struct SimOptions {
+    int level = 0;
+    int vehicle = 0;
+    std::string driver = "idle";
+    int matches = 1;
+    float frameTime = 1.0f / 60.0f;
+    bool json = false;
+    bool quiet = false;
+};
+
+}  // namespace
+
+void addSimCommand(CLI::App& app, const CommonOptions& options, int& status) {
+    auto sim = std::make_shared<SimOptions>();
+    CLI::App* cmd = app.add_subcommand("sim", "Run real matches headless; one JSON line per match");
+    cmd->fallthrough();
+    cmd->add_option("--level", sim->level, "Level index, 0 to 9")->check(CLI::Range(0, 9));
+    cmd->add_option("--vehicle", sim->vehicle, "Vehicle index, 0 to 9")->check(CLI::Range(0, 9));
+    cmd->add_option("--driver", sim->driver, "What the player's stick does")
+        ->check(CLI::IsMember({"idle", "straight", "circle"}));
+    cmd->add_option("--matches", sim->matches, "Matches to run; match m uses seed + m")->check(CLI::Range(1, 100000));
+    cmd->add_option("--frame-time", sim->frameTime, "Fixed frame time, seconds")->check(CLI::Range(0.001f, 0.1f));
+    cmd->add_flag("--json", sim->json, "Print JSON lines (the only format; accepted for scripts)");
+    cmd->add_flag("--quiet", sim->quiet, "Keep the game's log off stderr");
+    cmd->callback([sim, &options, &status] {
+        app::setUpLogAndAssets(options);
+        if (sim->quiet) {
+            LogOutput::setStderr(false);
+        }
+        if ((status = app::openSave(options)) != kExitOk) {
+            return;
+        }
+        sim::prepareGame();
+        sim::MatchConfig config;
+        config.level = sim->level;
+        config.vehicle = sim->vehicle;
+        config.frameTime = sim->frameTime;
+        sim::parseDriver(sim->driver, config.driver);
+        std::int64_t seed = options.seed.value_or(1);
+        for (int m = 0; m < sim->matches; ++m) {
+            config.seed = seed + m;
+            sim::MatchResult r = sim::runMatch(config);
+            std::printf("%s\n", r.json().c_str());
+            std::fflush(stdout);
+            if (r.outcome == "no-match") {
+                status = kExitFailure;
+            }
+        }
+        app::shutDown();
+    });
+}

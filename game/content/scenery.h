@@ -1,0 +1,22 @@
+#pragma once
+// The play scene's surroundings: the ground every level stands on, the road, the fences and the farmyard
+// that all levels share, and one themed scenery per level (its field's soil, tree lines, seasonal patches).
+
+#include <vector>
+
+#include "game/data/level_manager.h"
+
+class GameObject;
+class Transform;
+
+namespace content {
+
+// Ground, road, fences and farmyard around `largest` (the union of every level's field). The ground is
+// one flat solid on the layer "Ground" whose top is y = 0; the fences are solids opponents steer away from.
+void BuildSharedScenery(Transform* parent, const FieldRect& largest);
+
+// One inactive scenery per level, in level order; the match controller shows the one of its level.
+std::vector<GameObject*> BuildEnvironments(Transform* parent, const Level_Manager* catalogue,
+                                           const FieldRect& largest);
+
+}  // namespace content

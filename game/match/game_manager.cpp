@@ -1,0 +1,445 @@
+#include "game/match/game_manager.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/animation.h"
+#include "engine/core/camera.h"
+#include "engine/core/format.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/templates.h"
+#include "engine/platform/device.h"
+#include "engine/platform/save_store.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/data/sound_manager.h"
+#include "game/vehicles/player_control.h"
+#include "game/vehicles/simple_follow_cam.h"
+#include "game/vehicles/tractor_movement.h"
+
+namespace {
+
+constexpr int kLowMemoryMb = 2048;
+constexpr const char* kClockInvoke = "DecreaseTimer";
+// Crops per load of a vehicle fresh from the garage; used only to fill a short target table.
+constexpr int kDefaultCapasityOfNode = 50;
+
+template <typename T>
+T* at(const std::vector<Ref<T>>& list, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) {
+        return nullptr;
+    }
+    return list[static_cast<std::size_t>(index)].get();
+}
+
+void show(const Ref<GameObject>& object) {
+    if (object) {
+        object->SetActive(true);
+    }
+}
+
+void hide(const Ref<GameObject>& object) {
+    if (object) {
+        object->SetActive(false);
+    }
+}
+
+Quaternion randomYaw() {
+    return Quaternion::Euler(Vector3(0, static_cast<float>(Random::Range(0, 360)), 0));
+}
+
+}  // namespace
+
+void GameManager::Awake() {
+    if (!instance) {
+        instance = this;
+    }
+
+    lvlIndex = SaveStore::GetInt("Current_Level");
+    if (lvlIndex < 0 || lvlIndex >= Level_Manager::kLevelCount) {
+        Debug::LogError("GameManager: stored Current_Level " + std::to_string(lvlIndex) +
+                        " is not a level (0 to 9); playing level 0");
+        lvlIndex = 0;
+    }
+    if (GameObject* scenery = at(environment, lvlIndex)) {
+        scenery->SetActive(true);
+    } else {
+        Debug::LogError("GameManager: no scenery for level " + std::to_string(lvlIndex));
+    }
+
+    if (Device::systemMemorySize() <= kLowMemoryMb) {
+        QualitySettings::SetQualityLevel(0);
+        show(light);
+    } else {
+        show(shadowLight);
+        QualitySettings::SetQualityLevel(2);
+    }
+}
+
+void GameManager::Start() {
+    const float sound = SaveStore::GetFloat("Sound");
+    AudioListener::setVolume(sound);
+    // The ads controller's banner is hidden here once the ads controller joins the game.
+    isSound = sound > 0;
+
+    const Level_Manager* catalogue = Level_Manager::Instance();
+    if (!catalogue || static_cast<std::size_t>(lvlIndex) >= catalogue->levels.size()) {
+        Debug::LogError("GameManager: the level catalogue has no level " + std::to_string(lvlIndex) +
+                        "; the match cannot start");
+        CHK_GAME_OVER = 1;
+        return;
+    }
+    curLevel = catalogue->levels[static_cast<std::size_t>(lvlIndex)];
+    fillMissingTargets(*catalogue);
+    playerIndex = SaveStore::GetInt("Player_Index");
+
+    switch (lvlIndex) {
+        case 0:
+            noOfAi = 2;
+            spawnObstacle(obstaclePos1);
+            SpawnPlayerAndAIs(spawnPos1);
+            break;
+        case 1:
+            noOfAi = 2;
+            spawnObstacle(obstaclePos2);
+            SpawnPlayerAndAIs(spawnPos2);
+            break;
+        case 2:
+        case 5:
+        case 7:
+        case 9:
+            noOfAi = 3;
+            spawnObstacle(obstaclePos3);
+            SpawnPlayerAndAIs(spawnPos3);
+            break;
+        default:  // 3, 4, 6, 8
+            noOfAi = 3;
+            spawnObstacle(obstaclePos4);
+            SpawnPlayerAndAIs(spawnPos4);
+            break;
+    }
+
+    remTime = curLevel.lvlTime;
+
+    states.assign(static_cast<std::size_t>(noOfAi) + 1, 0.0f);
+    for (int i = 0; i <= noOfAi; ++i) {
+        GameObject* box = at(collectionBoxes, i);
+        if (!box) {
+            Debug::LogError("GameManager: no standings box for slot " + std::to_string(i));
+        }
+        sortedStates.emplace_back(i, 0.0f, box ? box->GetComponent<RectTransform>() : nullptr);
+        if (box) {
+            box->SetActive(true);
+        }
+    }
+
+    playerCollection.assign(curLevel.plantSpawn.size(), 0);
+
+    startClock(1);
+
+    if (Sound_Manager* audio = Sound_Manager::instance.get()) {
+        if (audio->BG_Sound) {
+            audio->BG_Sound->volume = 0;  // no music during a match
+        }
+        if (isSound && audio->Harvest_Engine) {
+            audio->Harvest_Engine->Play();
+        }
+    }
+
+    for (const Spawner& kind : curLevel.plantSpawn) {
+        totalTarget += static_cast<float>(kind.target);
+    }
+
+    StartCoroutine(CheckMap(1));
+    Check_and_SetLVL_Target();
+}
+
+void GameManager::Update() {
+    if (LVL_Progressbar) {
+        LVL_Progressbar->setFillAmount(LVL_CurrentStone / LVL_Target);
+    }
+    if (LVL_Progress_TXT) {
+        LVL_Progress_TXT->setText(Format::General(LVL_CurrentStone) + "/" + Format::General(LVL_Target));
+    }
+    // The standings boxes are sorted and eased toward their rank places here (next issue).
+}
+
+void GameManager::spawnObstacle(const std::vector<Ref<Transform>>& obPos) {
+    if (obPos.empty() || Obstacles.empty()) {
+        Debug::LogError("GameManager: level " + std::to_string(lvlIndex) +
+                        " has no obstacle points or no obstacle templates; no obstacles placed");
+        return;
+    }
+    const int count = Random::Range(3, 6);
+    int a = Random::Range(0, static_cast<int>(obPos.size()));
+    for (int i = 0; i < count; ++i) {
+        const int t = Random::Range(0, static_cast<int>(Obstacles.size()));
+        if (Transform* point = at(obPos, a)) {
+            Instantiate(Obstacles[static_cast<std::size_t>(t)], point->position(), Quaternion::identity(),
+                        transform());
+        }
+        a += Random::Range(1, 2);
+        if (a >= static_cast<int>(obPos.size())) {
+            a = 0;
+        }
+    }
+}
+
+void GameManager::SpawnPlayerAndAIs(const std::vector<Ref<Transform>>& spawnPositions) {
+    spawnPos.clear();
+    for (const Ref<Transform>& point : spawnPositions) {
+        if (point) {
+            spawnPos.push_back(point->position());
+        } else {
+            Debug::LogError("GameManager: a spawn point of level " + std::to_string(lvlIndex) +
+                            " is missing");
+        }
+    }
+    const int n = static_cast<int>(spawnPos.size());
+    if (n < 2) {
+        Debug::LogError("GameManager: level " + std::to_string(lvlIndex) + " has " + std::to_string(n) +
+                        " spawn points, needs at least 2; no vehicles spawned");
+        return;
+    }
+
+    // The first point of a set never receives the player.
+    const int p = Random::Range(1, n);
+    if (playerIndex < 0 || static_cast<std::size_t>(playerIndex) >= playerPrefeb.size()) {
+        Debug::LogError("GameManager: stored Player_Index " + std::to_string(playerIndex) +
+                        " has no vehicle template; driving vehicle 0");
+        playerIndex = 0;
+    }
+    GameObject* vehicle = playerPrefeb.empty()
+                              ? nullptr
+                              : Instantiate(playerPrefeb[static_cast<std::size_t>(playerIndex)],
+                                            spawnPos[static_cast<std::size_t>(p)], randomYaw());
+    player = vehicle;
+    if (vehicle) {
+        Transform* body =
+            vehicle->transform()->childCount() > 0 ? vehicle->transform()->GetChild(0) : vehicle->transform();
+        if (SimpleFollowCam::instance) {
+            SimpleFollowCam::instance->targetTransform = body;
+        } else {
+            Debug::LogError("GameManager: the play scene has no follow camera");
+        }
+        if (PlayerControl::instance) {
+            Camera* cam = Camera::main();
+            if (!cam) {
+                Debug::LogError("GameManager: the play scene has no main camera for the steering");
+            }
+            PlayerControl::instance->cameraTransform = cam ? cam->transform() : nullptr;
+        } else {
+            Debug::LogError("GameManager: the player's vehicle has no steering");
+        }
+    } else {
+        Debug::LogError("GameManager: the player's vehicle could not be created");
+    }
+    totalPlayers.emplace_back(vehicle ? vehicle->GetComponent<TractorMovement>() : nullptr);
+
+    // Successive points after a random start, skipping the player's point and wrapping to the first.
+    int s = Random::Range(0, n);
+    for (int i = 0; i < noOfAi; ++i) {
+        int c = s + 1;
+        if (c == p) {
+            c = s + 2;
+        }
+        s = c < n ? c : 0;
+        const int t = Random::Range(0, std::min(static_cast<int>(aiPrefeb.size()), lvlIndex + 3));
+        indexInArry = indexInArry + 1;
+        StartCoroutine(SpawnAfter(0, s, indexInArry, t));
+    }
+}
+
+Coroutine GameManager::SpawnAfter(float delay, int aiSpawnPosIndex, int arrayIndex, int aiPrefebIndex) {
+    co_await WaitForSeconds(delay);
+
+    // Slot 0 is the player's.
+    if (aiPrefebIndex < 0 || static_cast<std::size_t>(aiPrefebIndex) >= aiPrefeb.size() ||
+        aiSpawnPosIndex < 0 || static_cast<std::size_t>(aiSpawnPosIndex) >= spawnPos.size() ||
+        arrayIndex < 1) {
+        Debug::LogError("GameManager: cannot spawn opponent template " + std::to_string(aiPrefebIndex) +
+                        " at spawn point " + std::to_string(aiSpawnPosIndex) + " into slot " +
+                        std::to_string(arrayIndex));
+        co_return;
+    }
+    GameObject* opponent = Instantiate(aiPrefeb[static_cast<std::size_t>(aiPrefebIndex)],
+                                       spawnPos[static_cast<std::size_t>(aiSpawnPosIndex)], randomYaw());
+    TractorMovement* m = opponent ? opponent->GetComponent<TractorMovement>() : nullptr;
+    if (!m) {
+        Debug::LogError("GameManager: opponent template \"" +
+                        aiPrefeb[static_cast<std::size_t>(aiPrefebIndex)] + "\" gave no vehicle");
+        co_return;
+    }
+    if (player) {
+        if (auto* playerMovement = player->GetComponent<TractorMovement>()) {
+            m->speed = playerMovement->speed - 1;
+        }
+    }
+    // Pad with empty slots if an earlier opponent could not be made, so every vehicle keeps its own slot.
+    const auto slot = static_cast<std::size_t>(arrayIndex);
+    if (slot >= totalPlayers.size()) {
+        totalPlayers.resize(slot + 1);
+    }
+    totalPlayers[slot] = m;
+    m->tractorIndex = arrayIndex;
+}
+
+void GameManager::CallSpawn(int indexInArry, int tractorId) {
+    if (spawnPos.empty()) {
+        return;
+    }
+    const int a = Random::Range(0, static_cast<int>(spawnPos.size()));
+    const int point = a + 1 < static_cast<int>(spawnPos.size()) ? a + 1 : 0;
+    StartCoroutine(SpawnAfter(2, point, indexInArry, tractorId - 1));
+}
+
+Coroutine GameManager::CheckMap(float delay) {
+    co_await WaitForSeconds(delay);
+    switch (lvlIndex) {
+        case 1:
+        case 6:
+            show(snowParticle);
+            break;
+        case 2:
+        case 7:
+            show(rainParticle);
+            break;
+        case 4:
+        case 9:
+            show(dustParticle);
+            break;
+        default:
+            break;
+    }
+}
+
+void GameManager::Check_and_SetLVL_Target() {
+    LVL_CurrentStone = 0;
+    LVL_Target = targetValue();
+}
+
+float GameManager::targetValue() const {
+    if (static_cast<std::size_t>(lvlIndex) < LVL_Target_Value.size()) {
+        return LVL_Target_Value[static_cast<std::size_t>(lvlIndex)];
+    }
+    return static_cast<float>(levelPickupTarget(curLevel, kDefaultCapasityOfNode));
+}
+
+// Vehicles read the target table directly, so a short one is completed here rather than read out of range.
+void GameManager::fillMissingTargets(const Level_Manager& catalogue) {
+    const auto wanted = static_cast<std::size_t>(Level_Manager::kLevelCount);
+    if (LVL_Target_Value.size() >= wanted) {
+        return;
+    }
+    Debug::LogError("GameManager: LVL_Target_Value has " + std::to_string(LVL_Target_Value.size()) +
+                    " entries, needs " + std::to_string(wanted) +
+                    "; the missing levels take their pickup target from the level catalogue");
+    for (std::size_t i = LVL_Target_Value.size(); i < wanted; ++i) {
+        const float target =
+            i < catalogue.levels.size()
+                ? static_cast<float>(levelPickupTarget(catalogue.levels[i], kDefaultCapasityOfNode))
+                : 0.0f;
+        LVL_Target_Value.push_back(target);
+    }
+}
+
+void GameManager::startClock(float delay) {
+    InvokeRepeating(
+        kClockInvoke, [this] { DecreaseTimer(); }, delay, 1);
+}
+
+void GameManager::DecreaseTimer() {
+    remTime = remTime - 1;
+    mins = (remTime % 3600) / 60;
+    sec = remTime % 60;
+    timerString = Format::Clock(mins, sec);
+
+    bool ended = false;
+    if (remTime < 0) {
+        hide(joyStickArea);
+        endMatch("");
+        ended = true;
+    } else if (remTime <= 10) {
+        if (timeBox) {
+            timeBox->Play();
+        }
+        if (timerText) {
+            timerText->setText("<color=red>" + timerString + "</color>");
+        }
+    } else if (timerText) {
+        timerText->setText(timerString);
+    }
+
+    // The standings tally (CheckCollection for every slot) runs here (next issue).
+
+    const float target = targetValue();
+    if (!ended && LVL_CurrentStone >= target) {
+        Debug::Log("CALLLL STOP....");
+        LVL_CurrentStone = target;
+        hide(joyStickArea);
+        endMatch("");
+    }
+}
+
+void GameManager::StopTimerAndSound() {
+    if (Sound_Manager* audio = Sound_Manager::instance.get()) {
+        if (audio->Harvest_Engine) {
+            audio->Harvest_Engine->Stop();
+        }
+    }
+    CHK_GAME_OVER = 1;
+    CancelInvoke(kClockInvoke);
+}
+
+void GameManager::endMatch(const std::string& msg) {
+    if (matchOver_) {
+        return;
+    }
+    matchOver_ = true;
+    StopTimerAndSound();
+    endMessage_ = msg;
+    isLevelComplete = LVL_CurrentStone >= targetValue();
+    // The result screens, the banking of loads and the coin reward (GameOver) start here (next issue).
+}
+
+void GameManager::playerCrash() {
+    if (matchOver_) {
+        return;
+    }
+    StopTimerAndSound();
+    hide(GamePanel);
+    // The revive offer (CheckReviveTime) replaces this direct end in the next issue.
+    endMatch(remTime <= 0 ? "" : "VEHICLE CRASHED");
+}
+
+void GameManager::AddInList(const std::vector<Ref<GameObject>>& bodyPart) {
+    for (std::size_t i = 1; i < bodyPart.size(); ++i) {
+        if (GameObject* part = bodyPart[i].get()) {
+            nodes.emplace_back(part->transform());
+        }
+    }
+    SetAITarget();
+}
+
+// One cart to one opponent per event; opponents take turns and the player never gets one.
+void GameManager::SetAITarget() {
+    aiTargetIndex = aiTargetIndex + 1;
+    if (aiTargetIndex >= static_cast<int>(totalPlayers.size())) {
+        aiTargetIndex = 1;
+    }
+    TractorMovement* t = at(totalPlayers, aiTargetIndex);
+    if (!t || t->target) {
+        return;
+    }
+    for (auto it = nodes.begin(); it != nodes.end(); ++it) {
+        if (Transform* node = it->get()) {
+            t->target = node->gameObject();
+            nodes.erase(it);
+            return;
+        }
+    }
+}

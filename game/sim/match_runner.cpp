@@ -1,0 +1,221 @@
+#include "game/sim/match_runner.h"
+
+#include <chrono>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/platform/frame_hooks.h"
+#include "engine/platform/input.h"
+#include "engine/platform/save_store.h"
+#include "game/content/scenes.h"
+#include "game/data/runtime_object_placement.h"
+#include "game/match/game_manager.h"
+#include "game/upgrades/upgrade_tuning.h"
+#include "game/vehicles/tractor_movement.h"
+
+namespace sim {
+
+namespace {
+
+// The stick a driver holds at game time t.
+void holdStick(Driver driver, float t) {
+    float x = 0;
+    float y = 0;
+    switch (driver) {
+        case Driver::Idle:
+            break;
+        case Driver::Straight:
+            y = 1;
+            break;
+        case Driver::Circle:
+            // One turn of the stick every 2π seconds: a loop of about the speed in radius.
+            x = std::cos(t);
+            y = std::sin(t);
+            break;
+    }
+    Input::SetAxis("Horizontal", x);
+    Input::SetAxis("Vertical", y);
+}
+
+Transform* playerHead() {
+    GameManager* gm = GameManager::instance.get();
+    if (!gm || gm->vehicles().empty() || !gm->vehicles()[0]) {
+        return nullptr;
+    }
+    TractorMovement* train = gm->vehicles()[0].get();
+    if (train->BodyParts.empty() || !train->BodyParts[0]) {
+        return nullptr;
+    }
+    return train->BodyParts[0]->transform();
+}
+
+}  // namespace
+
+bool parseDriver(std::string_view text, Driver& out) {
+    if (text == "idle") {
+        out = Driver::Idle;
+    } else if (text == "straight") {
+        out = Driver::Straight;
+    } else if (text == "circle") {
+        out = Driver::Circle;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::string_view driverName(Driver d) {
+    switch (d) {
+        case Driver::Idle:
+            return "idle";
+        case Driver::Straight:
+            return "straight";
+        case Driver::Circle:
+            return "circle";
+    }
+    return "idle";
+}
+
+void prepareGame() {
+    static bool registered = false;
+    if (!registered) {
+        content::RegisterScenes();
+        registered = true;
+    }
+}
+
+MatchSession::MatchSession(const MatchConfig& config) : config_(config) {
+    auto wallStart = std::chrono::steady_clock::now();
+    Engine& engine = Engine::instance();
+    engine.reset();
+    Input::reset();
+    platform::InstallFrameHooks(engine);
+    Random::InitState(static_cast<int>(config.seed));
+
+    // What the menu leaves in the store before a match: first-run values, the tuning table, the choices.
+    engine.loadSceneNow("Splash");
+    upgrade_tuning::WriteFirstRunDefaults();
+    SaveStore::SetInt("Current_Level", config.level);
+    SaveStore::SetInt("Player_Index", config.vehicle);
+    engine.loadSceneNow("PlayArea");
+
+    const Level_Manager* catalogue = Level_Manager::Instance();
+    started_ = GameManager::instance && catalogue;
+    if (started_) {
+        lvlTime_ = catalogue->levels.at(static_cast<size_t>(config.level)).lvlTime;
+        // Generous: the clock, a revive offer and the end screens all fit well inside this.
+        maxFrames_ = static_cast<long long>((lvlTime_ + 120) / config.frameTime);
+    }
+    wallMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+}
+
+MatchSession::~MatchSession() { Engine::instance().reset(); }
+
+bool MatchSession::over() const {
+    GameManager* gm = GameManager::instance.get();
+    return !started_ || !gm || gm->matchOver() || frames_ >= maxFrames_;
+}
+
+bool MatchSession::step() {
+    if (over()) {
+        return false;
+    }
+    auto wallStart = std::chrono::steady_clock::now();
+    holdStick(config_.driver, Time::time());
+    Engine::instance().RunFrame(config_.frameTime);
+    ++frames_;
+    if (Transform* head = playerHead()) {
+        Vector3 p = head->position();
+        if (haveHead_) {
+            travel_ += Vector3::Distance(p, lastHead_);
+        }
+        lastHead_ = p;
+        haveHead_ = true;
+    }
+    wallMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+    return !over();
+}
+
+MatchResult MatchSession::result() const {
+    MatchResult result;
+    result.config = config_;
+    result.frames = frames_;
+    result.gameSeconds = Time::time();
+    result.playerTravel = travel_;
+    result.wallMs = wallMs_;
+    GameManager* gm = GameManager::instance.get();
+    if (!started_ || !gm) {
+        result.outcome = "no-match";
+        return result;
+    }
+    if (!gm->matchOver()) {
+        result.outcome = "unfinished";
+    } else {
+        result.outcome = gm->remainingTime() < 0 ? "timeout" : "halted";
+    }
+    result.clockTicks = lvlTime_ - gm->remainingTime();
+    result.pickups = gm->LVL_CurrentStone;
+    result.target = gm->LVL_Target;
+    if (RuntimeObjectPlacement* placer = RuntimeObjectPlacement::instance.get()) {
+        result.cropsPlanted = placer->counter;
+    }
+    const auto& vehicles = gm->vehicles();
+    for (size_t slot = 0; slot < vehicles.size(); ++slot) {
+        TractorMovement* train = vehicles[slot].get();
+        if (!train) {
+            continue;
+        }
+        if (slot == 0) {
+            result.playerCollection = train->totalCollection;
+            if (train->BodyParts.size() > 1 && train->BodyParts.back() && train->BodyParts[0]) {
+                result.cartSpread = Vector3::Distance(train->BodyParts.back()->transform()->position(),
+                                                      train->BodyParts[0]->transform()->position());
+            }
+            continue;
+        }
+        OpponentResult o;
+        o.slot = static_cast<int>(slot);
+        int t = train->tractorId - 1;
+        o.templateName = t >= 0 && t < static_cast<int>(gm->aiPrefeb.size()) ? gm->aiPrefeb[t] : "";
+        o.collection = train->totalCollection;
+        result.opponents.push_back(o);
+    }
+    return result;
+}
+
+MatchResult runMatch(const MatchConfig& config) {
+    MatchSession session(config);
+    while (session.step()) {
+    }
+    return session.result();
+}
+
+std::string MatchResult::json() const {
+    nlohmann::ordered_json j;
+    j["level"] = config.level;
+    j["vehicle"] = config.vehicle;
+    j["seed"] = config.seed;
+    j["driver"] = driverName(config.driver);
+    j["outcome"] = outcome;
+    j["frames"] = frames;
+    j["game_seconds"] = std::round(gameSeconds * 1000.0) / 1000.0;
+    j["clock_ticks"] = clockTicks;
+    j["crops_planted"] = cropsPlanted;
+    j["pickups"] = pickups;
+    j["target"] = target;
+    j["player_collection"] = playerCollection;
+    j["player_travel"] = std::round(static_cast<double>(playerTravel) * 100.0) / 100.0;
+    j["cart_spread"] = std::round(static_cast<double>(cartSpread) * 100.0) / 100.0;
+    auto& list = j["opponents"] = nlohmann::ordered_json::array();
+    for (const auto& o : opponents) {
+        list.push_back({{"slot", o.slot}, {"template", o.templateName}, {"collection", o.collection}});
+    }
+    j["wall_ms"] = std::round(wallMs * 10.0) / 10.0;
+    return j.dump();
+}
+
+}  // namespace sim
