@@ -17,36 +17,20 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/data/sound_manager.h"
+#include "game/match/match_internal.h"
 #include "game/vehicles/player_control.h"
 #include "game/vehicles/simple_follow_cam.h"
 #include "game/vehicles/tractor_movement.h"
 
+using match_internal::at;
+using match_internal::hide;
+using match_internal::show;
+
 namespace {
 
 constexpr int kLowMemoryMb = 2048;
-constexpr const char* kClockInvoke = "DecreaseTimer";
 // Crops per load of a vehicle fresh from the garage; used only to fill a short target table.
 constexpr int kDefaultCapasityOfNode = 50;
-
-template <typename T>
-T* at(const std::vector<Ref<T>>& list, int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) {
-        return nullptr;
-    }
-    return list[static_cast<std::size_t>(index)].get();
-}
-
-void show(const Ref<GameObject>& object) {
-    if (object) {
-        object->SetActive(true);
-    }
-}
-
-void hide(const Ref<GameObject>& object) {
-    if (object) {
-        object->SetActive(false);
-    }
-}
 
 Quaternion randomYaw() {
     return Quaternion::Euler(Vector3(0, static_cast<float>(Random::Range(0, 360)), 0));
@@ -165,7 +149,7 @@ void GameManager::Update() {
     if (LVL_Progress_TXT) {
         LVL_Progress_TXT->setText(Format::General(LVL_CurrentStone) + "/" + Format::General(LVL_Target));
     }
-    // The standings boxes are sorted and eased toward their rank places here (next issue).
+    sortStandings();
 }
 
 void GameManager::spawnObstacle(const std::vector<Ref<Transform>>& obPos) {
@@ -349,7 +333,7 @@ void GameManager::fillMissingTargets(const Level_Manager& catalogue) {
 
 void GameManager::startClock(float delay) {
     InvokeRepeating(
-        kClockInvoke, [this] { DecreaseTimer(); }, delay, 1);
+        match_internal::kClockInvoke, [this] { DecreaseTimer(); }, delay, 1);
 }
 
 void GameManager::DecreaseTimer() {
@@ -374,7 +358,9 @@ void GameManager::DecreaseTimer() {
         timerText->setText(timerString);
     }
 
-    // The standings tally (CheckCollection for every slot) runs here (next issue).
+    for (int i = 0; i < static_cast<int>(totalPlayers.size()); ++i) {
+        CheckCollection(i);
+    }
 
     const float target = targetValue();
     if (!ended && LVL_CurrentStone >= target) {
@@ -392,54 +378,5 @@ void GameManager::StopTimerAndSound() {
         }
     }
     CHK_GAME_OVER = 1;
-    CancelInvoke(kClockInvoke);
-}
-
-void GameManager::endMatch(const std::string& msg) {
-    if (matchOver_) {
-        return;
-    }
-    matchOver_ = true;
-    StopTimerAndSound();
-    endMessage_ = msg;
-    isLevelComplete = LVL_CurrentStone >= targetValue();
-    // The result screens, the banking of loads and the coin reward (GameOver) start here (next issue).
-}
-
-void GameManager::playerCrash() {
-    if (matchOver_) {
-        return;
-    }
-    StopTimerAndSound();
-    hide(GamePanel);
-    // The revive offer (CheckReviveTime) replaces this direct end in the next issue.
-    endMatch(remTime <= 0 ? "" : "VEHICLE CRASHED");
-}
-
-void GameManager::AddInList(const std::vector<Ref<GameObject>>& bodyPart) {
-    for (std::size_t i = 1; i < bodyPart.size(); ++i) {
-        if (GameObject* part = bodyPart[i].get()) {
-            nodes.emplace_back(part->transform());
-        }
-    }
-    SetAITarget();
-}
-
-// One cart to one opponent per event; opponents take turns and the player never gets one.
-void GameManager::SetAITarget() {
-    aiTargetIndex = aiTargetIndex + 1;
-    if (aiTargetIndex >= static_cast<int>(totalPlayers.size())) {
-        aiTargetIndex = 1;
-    }
-    TractorMovement* t = at(totalPlayers, aiTargetIndex);
-    if (!t || t->target) {
-        return;
-    }
-    for (auto it = nodes.begin(); it != nodes.end(); ++it) {
-        if (Transform* node = it->get()) {
-            t->target = node->gameObject();
-            nodes.erase(it);
-            return;
-        }
-    }
+    CancelInvoke(match_internal::kClockInvoke);
 }

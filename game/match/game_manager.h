@@ -95,6 +95,26 @@ public:
     void StopTimerAndSound();
     void DecreaseTimer();
 
+    // Standings (game/match/standings.cpp).
+    void CheckCollection(int index);
+    static int sortByValue(const States& a, const States& b);
+
+    // Match end and rewards (game/match/match_end.cpp).
+    Coroutine GameOver(std::string msg);
+    void BT_Sell_click();
+    void playCalculationSound();
+    void BT_Home();
+    void BT_Collect2x();
+    void CoinsDouble();
+    void OnDestroy() override;
+
+    // Crash and revive (game/match/crash_revive.cpp).
+    void DecreaseReviveTimer();
+    void BT_Revive_Click();
+    void BT_Revive_Close_Click();
+    void Continue_After_Watching_Video();
+    void BT_Click_Sound();
+
     // Read-only views for the simulator, tests and the HUD.
     const std::vector<Ref<TractorMovement>>& vehicles() const { return totalPlayers; }
     int remainingTime() const { return remTime; }
@@ -110,6 +130,10 @@ private:
     void startClock(float delay);
     void endMatch(const std::string& msg);
     void SetAITarget();
+    void sortStandings();  // the per-frame easing of the standings boxes
+    Coroutine showGameOverScreen(float delay);
+    Coroutine GotoHome(float delay);
+    Coroutine CheckReviveTime();
     float targetValue() const;
     void fillMissingTargets(const Level_Manager& catalogue);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -45,10 +47,13 @@ TEST_F(PhysicsComponents, MovingBodyEntersAndLeavesStaticTriggers) {
     EXPECT_TRUE(contacts.empty());
     rb->MovePosition({0, 0, 3});
     runner.step();
+    // Both sides hear of it; which first follows the world's collider order.
+    std::sort(contacts.begin(), contacts.end());
     EXPECT_EQ(contacts, (std::vector<std::string>{"crop enter head", "head enter crop"}));
     contacts.clear();
     rb->MovePosition({0, 0, 10});
     runner.step();
+    std::sort(contacts.begin(), contacts.end());
     EXPECT_EQ(contacts, (std::vector<std::string>{"crop exit head", "head exit crop"}));
 }
 
