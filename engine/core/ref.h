@@ -37,10 +37,20 @@ public:
     Object() : handleIndex_(HandleTable::acquire(this)) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
-    virtual ~Object() { HandleTable::release(handleIndex_); }
+    virtual ~Object() {
+        if (handleIndex_ != kNoHandle) {
+            HandleTable::release(handleIndex_);
+        }
+    }
 
     std::uint32_t handleIndex() const { return handleIndex_; }
     std::uint32_t handleGeneration() const { return HandleTable::generationOf(handleIndex_); }
+
+protected:
+    static constexpr std::uint32_t kNoHandle = 0xffffffffu;
+    // For objects whose handle is another's (a transform shares its game object's): no slot of their own.
+    struct SharedHandle {};
+    explicit Object(SharedHandle) : handleIndex_(kNoHandle) {}
 
 private:
     std::uint32_t handleIndex_;

@@ -186,3 +186,10 @@ void Transform::Rotate(Vector3 axis, float angle, Space relativeTo) {
         setRotation(Quaternion::Normalize(Quaternion::AngleAxis(angle, axis) * rotation()));
     }
 }
+
+Ref<Transform>::Ref(Transform* t) : object_(t ? t->gameObject() : nullptr) {}
+
+Transform* Ref<Transform>::get() const {
+    GameObject* g = object_.get();
+    return g ? g->transform() : nullptr;
+}

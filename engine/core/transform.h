@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a game object, relative to its parent.
 
+#include <cassert>
 #include <string_view>
 #include <vector>
 
@@ -13,7 +14,8 @@ enum class Space { Self, World };
 
 class Transform : public Object {
 public:
-    explicit Transform(GameObject* owner) : gameObject_(owner) {}
+    // A transform lives and dies with its game object, so it shares the object's handle (see Ref<Transform>).
+    explicit Transform(GameObject* owner) : Object(SharedHandle{}), gameObject_(owner) {}
 
     GameObject* gameObject() const { return gameObject_; }
 
@@ -90,4 +92,27 @@ private:
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
+};
+
+// A transform is alive exactly while its game object is: its handle is the object's.
+template <>
+class Ref<Transform> {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(Transform* t);  // NOLINT: implicit on purpose, like every Ref
+    Transform* get() const;
+    explicit operator bool() const { return get() != nullptr; }
+    Transform* operator->() const {
+        Transform* p = get();
+        assert(p && "dereferenced a Ref whose object no longer exists; test it for presence first");
+        return p;
+    }
+    Transform& operator*() const { return *operator->(); }
+    friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+    friend bool operator==(const Ref& a, const Transform* b) { return a.get() == b; }
+    void reset() { object_.reset(); }
+
+private:
+    Ref<GameObject> object_;
 };

@@ -63,13 +63,18 @@ constexpr float kGroupFootprint = 0.3f;
 
 // Looks alternate between copies too, so a one-piece kind with two looks shows both across the field.
 GameObject* buildCropCopy(const CropKindDef& kind, int copy) {
+    // A one-piece copy is its own piece: no extra root object for every crop on the field.
+    const bool single = kind.piecesPerTemplate == 1;
     GameObject* root = GameObject::Create(std::string(kind.templateName));
     const CropPieceShape shape = cropPieceShape(kind);
     const Color color = kind.color;
     for (int j = 0; j < kind.piecesPerTemplate; ++j) {
         const int look = kind.firstLook + (copy + j) % kind.lookCount;
         // Named by its look already, as the placer names it; the placer then gives FoodIndex the kind.
-        GameObject* piece = GameObject::Create(std::to_string(look), root->transform());
+        GameObject* piece = single ? root : GameObject::Create(std::to_string(look), root->transform());
+        if (single) {
+            piece->setName(std::to_string(look));
+        }
         piece->transform()->setLocalPosition(cropPieceOffset(kind, j));
         piece->setTag("Food");
         piece->setLayer(Layers::Food);

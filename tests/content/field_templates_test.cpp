@@ -36,9 +36,10 @@ protected:
 struct Extent {
     Vector3 min, max;
 };
-Extent extentIn(const BoxCollider& box, const Transform& relativeTo) {
+// The piece's box in its copy's frame (a one-piece copy is its own piece, at the copy's origin).
+Extent extentIn(const BoxCollider& box, const Transform& piece, const Transform& copy) {
     const Vector3 half = box.size() * 0.5f;
-    const Vector3 c = relativeTo.localPosition() + box.center();
+    const Vector3 c = (&piece == &copy ? Vector3::zero() : piece.localPosition()) + box.center();
     return {c - half, c + half};
 }
 
@@ -51,9 +52,14 @@ TEST_F(FieldTemplates, CropTemplatesCarryTheirKindsPiecesAndLooks) {
         for (int copy = 0; copy < 2; ++copy) {
             GameObject* crop = Instantiate(kind.templateName, {500, 0, -10}, Quaternion::identity());
             ASSERT_NE(crop, nullptr);
-            ASSERT_EQ(crop->transform()->childCount(), kind.piecesPerTemplate);
-            for (Transform* t : crop->transform()->children()) {
-                GameObject* piece = t->gameObject();
+            const auto pieces = crop->GetComponentsInChildren<Food_Index>();
+            ASSERT_EQ(static_cast<int>(pieces.size()), kind.piecesPerTemplate);
+            // One-piece kinds plant the piece itself; others group their pieces under the copy.
+            EXPECT_EQ(crop->transform()->childCount(),
+                      kind.piecesPerTemplate == 1 ? 0 : kind.piecesPerTemplate);
+            for (Food_Index* pieceFood : pieces) {
+                GameObject* piece = pieceFood->gameObject();
+                Transform* t = piece->transform();
                 EXPECT_TRUE(piece->CompareTag("Food"));
                 EXPECT_EQ(piece->layer(), Layers::Food);
                 // Lean: the trigger and the crop's identity, nothing the renderer or the frame would visit.
@@ -69,7 +75,7 @@ TEST_F(FieldTemplates, CropTemplatesCarryTheirKindsPiecesAndLooks) {
                 EXPECT_EQ(food->color, kind.color);
                 looksSeen.insert(food->FoodIndex);
                 // Within the kind's grid cell, below the height opponents look from.
-                const Extent e = extentIn(*box, *t);
+                const Extent e = extentIn(*box, *t, *crop->transform());
                 EXPECT_GE(e.min.x, -kind.cellSize / 2);
                 EXPECT_LE(e.max.x, kind.cellSize / 2);
                 EXPECT_GE(e.min.z, -kind.cellSize / 2);
