@@ -1,22 +1,24 @@
 // The physics step on the densest field, side by side with Bullet. One story, told to four worlds:
 // N crop triggers on a field (layer "Food", 1 m apart, 100 m along the lanes and as deep as N needs; the
-// trains work its first lanes, so the story is the same at every N), four trains each made of a head box, a cutter trigger,
-// a crash sensor trigger and twenty carts, driving serpentine lanes for 3,000 physics steps. Every crop a
-// cutter enters is removed; the three opponents cast their three rays at every step. The carts ride on a
-// layer that has no contacts with crops, as a game's layer matrix would set them.
+// trains work its first lanes, so the story is the same at every N), four trains each made of a head box, a
+// cutter trigger, a crash sensor trigger and twenty carts, driving serpentine lanes for 3,000 physics steps.
+// Every crop a cutter enters is removed; the three opponents cast their three rays at every step. The carts
+// ride on a layer that has no contacts with crops, as a game's layer matrix would set them.
 //
 //   (a) our grid;  (b) the all-pairs reference (every mover against every collider);
 //   (c) Bullet used competently: one btCollisionWorld over btDbvtBroadphase, crops inserted once and
 //       asleep, setForceUpdateAllAabbs(false), optimize() after loading, overlaps read from the
 //       dispatcher's manifolds;
-//   (d) Bullet as an expert would: only the movers' bounds updated each step, and one world per group of
-//       layers that can touch, so carts never walk the crop tree.
+//   (d) Bullet as an expert would: the crops settled into the fixed tree before it is optimised, only the
+//       movers' bounds updated each step, no incremental re-optimising of the fixed tree, and one world per
+//       group of layers that can touch, so carts never walk the crop tree.
 //
 // (a) and (b) must agree on every cut, event and ray hit; the program says so and fails otherwise. Bullet's
 // exact tests differ slightly at grazing contacts and it does not skip a collider containing the ray's
 // origin (its rays here skip the caster's own head instead), so for Bullet the agreement is printed.
 //
-// A plain program rather than Google Benchmark: one run prints one table.
+// A plain program rather than Google Benchmark: one run prints one table. The timed worlds run three times
+// and keep their best median; the all-pairs reference runs once.
 // `physics_bench [steps] [--ours-only]`; --ours-only runs our grid alone (for profiling).
 
 #include <btBulletCollisionCommon.h>
@@ -89,12 +91,15 @@ struct Field {
     // 100 m along the lanes; deeper with more crops. The trains work the first lanes, so they drive the same
     // story at every N and only the number of crops around them changes.
     explicit Field(int n) : crops(n), cols(100), rows((n + 99) / 100) {}
-    Vector3 crop(int i) const { return {x0 + float(i / rows) * kSpacing, 0, z0 - float(i % rows) * kSpacing}; }
+    Vector3 crop(int i) const {
+        return {x0 + float(i / rows) * kSpacing, 0, z0 - float(i % rows) * kSpacing};
+    }
     int vehiclePart(int v, int part) const { return crops + v * kPartsPerVehicle + part; }
     bool isCrop(int id) const { return id < crops; }
     bool isCutter(int id) const { return id >= crops && (id - crops) % kPartsPerVehicle == kCutter; }
     bool isTrigger(int id) const {
-        return id < crops || (id - crops) % kPartsPerVehicle == kCutter || (id - crops) % kPartsPerVehicle == kSensor;
+        return id < crops || (id - crops) % kPartsPerVehicle == kCutter ||
+               (id - crops) % kPartsPerVehicle == kSensor;
     }
 
     // Position and heading (yaw, degrees) at arc length s along vehicle v's serpentine.
@@ -143,18 +148,19 @@ struct Field {
             out[v * kPartsPerVehicle + kSensor] = head;
             for (int k = 0; k < kCarts; ++k) {
                 along(v, s - (2.75f + 2.5f * float(k)), p, yaw);
-                out[v * kPartsPerVehicle + kFirstCart + k] = {p + Vector3(0, 0.7f, 0), Quaternion::Euler(0, yaw, 0)};
+                out[v * kPartsPerVehicle + kFirstCart + k] = {p + Vector3(0, 0.7f, 0),
+                                                              Quaternion::Euler(0, yaw, 0)};
             }
         }
     }
 
-    struct PartSpec {
+    struct PartDef {
         Vector3 center, size;
         bool trigger;
         int layer;
         std::uint32_t body;
     };
-    PartSpec part(int v, int partIndex) const {
+    PartDef part(int v, int partIndex) const {
         const std::uint32_t headBody = 1 + std::uint32_t(v) * (kCarts + 1);
         switch (partIndex) {
             case kHead:
@@ -197,8 +203,16 @@ struct Result {
     std::vector<std::uint64_t> stepEvents;  // a digest of each step's events
     std::vector<int> rayHits;               // id hit by each ray of each step, -1 for none
     long events = 0;
-    PhysicsWorld::MemoryUse accounted;  // ours only
-    double posesUs = 0, stepUs = 0, raysUs = 0;  // ours only: totals of the three phases
+    PhysicsWorld::MemoryUse accounted;           // ours only
+    double posesUs = 0, stepUs = 0, raysUs = 0;  // totals of the three phases of a step
+
+    void time(Clock::time_point start, Clock::time_point posed, Clock::time_point stepped,
+              Clock::time_point end) {
+        micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        posesUs += std::chrono::duration<double, std::micro>(posed - start).count();
+        stepUs += std::chrono::duration<double, std::micro>(stepped - posed).count();
+        raysUs += std::chrono::duration<double, std::micro>(end - stepped).count();
+    }
 
     double median() const {
         std::vector<double> m = micros;
@@ -217,7 +231,9 @@ struct Result {
     }
 };
 
-std::uint64_t mix(std::uint64_t h, std::uint64_t v) { return (h ^ v) * 0x100000001b3ull; }
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+    return (h ^ v) * 0x100000001b3ull;
+}
 
 // Turns each step's overlapping pairs into enter/stay/exit events the way our world does, so Bullet's counts
 // compare with ours.
@@ -231,7 +247,8 @@ struct PairTracker {
         std::size_t i = 0, j = 0;
         while (i < previous.size() || j < current.size()) {
             if (j == current.size() || (i < previous.size() && previous[i] < current[j])) {
-                h = mix(mix(h, 3), std::uint64_t(previous[i].first) << 32 | std::uint32_t(previous[i].second));
+                h = mix(mix(h, 3),
+                        std::uint64_t(previous[i].first) << 32 | std::uint32_t(previous[i].second));
                 ++i;
             } else if (i == previous.size() || current[j] < previous[i]) {
                 h = mix(mix(h, 1), std::uint64_t(current[j].first) << 32 | std::uint32_t(current[j].second));
@@ -239,7 +256,8 @@ struct PairTracker {
             } else {
                 // Touching on: only a trigger pair reports it.
                 if (field.isTrigger(current[j].first) || field.isTrigger(current[j].second)) {
-                    h = mix(mix(h, 2), std::uint64_t(current[j].first) << 32 | std::uint32_t(current[j].second));
+                    h = mix(mix(h, 2),
+                            std::uint64_t(current[j].first) << 32 | std::uint32_t(current[j].second));
                     ++events;
                 }
                 ++i;
@@ -252,7 +270,8 @@ struct PairTracker {
         return h;
     }
     void forget(int id) {
-        std::erase_if(previous, [id](const std::pair<int, int>& p) { return p.first == id || p.second == id; });
+        std::erase_if(previous,
+                      [id](const std::pair<int, int>& p) { return p.first == id || p.second == id; });
     }
 };
 
@@ -262,10 +281,11 @@ Result runOurs(const Field& field, int steps, PhysicsWorld::Broadphase mode) {
     Result r;
     std::vector<ColliderId> ids;
     ids.reserve(std::size_t(field.crops) + kVehicles * kPartsPerVehicle);
-    const std::size_t heapBefore = heapInUse();
-    const auto setupStart = Clock::now();
     auto world = std::make_unique<PhysicsWorld>(PhysicsWorld::Settings{2.0f, mode});
     world->setLayerMatrix(benchMatrix());
+    // Set-up and memory count the crops alone.
+    const std::size_t heapBefore = heapInUse();
+    const auto setupStart = Clock::now();
     world->reserve(std::size_t(field.crops) + kVehicles * kPartsPerVehicle);
     for (int i = 0; i < field.crops; ++i) {
         ColliderDesc d;
@@ -283,12 +303,12 @@ Result runOurs(const Field& field, int steps, PhysicsWorld::Broadphase mode) {
     field.poses(0, poses);
     for (int v = 0; v < kVehicles; ++v) {
         for (int p = 0; p < kPartsPerVehicle; ++p) {
-            Field::PartSpec spec = field.part(v, p);
+            Field::PartDef def = field.part(v, p);
             ColliderDesc d;
-            d.shape = ColliderShape::box(spec.center, spec.size);
-            d.isTrigger = spec.trigger;
-            d.layer = spec.layer;
-            d.body = spec.body;
+            d.shape = ColliderShape::box(def.center, def.size);
+            d.isTrigger = def.trigger;
+            d.layer = def.layer;
+            d.body = def.body;
             d.userData = std::uint64_t(field.vehiclePart(v, p));
             ids.push_back(world->add(d, poses[v * kPartsPerVehicle + p]));
         }
@@ -311,7 +331,8 @@ Result runOurs(const Field& field, int steps, PhysicsWorld::Broadphase mode) {
             if (e.type != ContactType::TriggerEnter) {
                 continue;
             }
-            for (auto [crop, other] : {std::pair{e.userDataA, e.userDataB}, std::pair{e.userDataB, e.userDataA}}) {
+            for (auto [crop, other] :
+                 {std::pair{e.userDataA, e.userDataB}, std::pair{e.userDataB, e.userDataA}}) {
                 if (field.isCrop(int(crop)) && field.isCutter(int(other)) && !cut[crop]) {
                     cut[crop] = true;
                     world->remove(ids[crop]);
@@ -324,11 +345,7 @@ Result runOurs(const Field& field, int steps, PhysicsWorld::Broadphase mode) {
             auto hit = world->raycast(ray.origin, ray.direction, ray.length);
             r.rayHits.push_back(hit ? int(hit->userData) : -1);
         }
-        const auto end = Clock::now();
-        r.micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-        r.posesUs += std::chrono::duration<double, std::micro>(posed - start).count();
-        r.stepUs += std::chrono::duration<double, std::micro>(stepped - posed).count();
-        r.raysUs += std::chrono::duration<double, std::micro>(end - stepped).count();
+        r.time(start, posed, stepped, Clock::now());
         r.events += long(events.size());
         r.stepEvents.push_back(h);
     }
@@ -337,7 +354,9 @@ Result runOurs(const Field& field, int steps, PhysicsWorld::Broadphase mode) {
 
 // ---- (c), (d): Bullet ----
 
-btVector3 bt(Vector3 v) { return {v.x, v.y, v.z}; }
+btVector3 bt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
 btTransform bt(const Pose& p, Vector3 offset = {}) {
     Vector3 origin = p.position + p.rotation * offset;
     return btTransform(btQuaternion(p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w), bt(origin));
@@ -407,16 +426,18 @@ struct BulletWorld {
 Result runBullet(const Field& field, int steps, bool expert) {
     Result r;
     const physics::LayerMatrix matrix = benchMatrix();
-    const std::size_t heapBefore = heapInUse();
-    const auto setupStart = Clock::now();
-
     // Expert: crops with the movers that can touch them; the movers among themselves in a world of their own.
     auto crops = std::make_unique<BulletWorld>();
     auto vehicles = expert ? std::make_unique<BulletWorld>() : nullptr;
     if (expert) {
         crops->filter.staticsOnly = true;
+        // The crops never move: no share of the fixed tree is re-optimised at every step.
+        crops->broadphase.m_fupdates = 0;
     }
     btBoxShape cropShape(bt(kCropSize * 0.5f));
+    // Set-up and memory count the crops alone: not the worlds' own pools.
+    const std::size_t heapBefore = heapInUse();
+    const auto setupStart = Clock::now();
     std::deque<btCollisionObject> cropObjects;
     for (int i = 0; i < field.crops; ++i) {
         btCollisionObject& o = cropObjects.emplace_back();
@@ -427,6 +448,13 @@ Result runBullet(const Field& field, int steps, bool expert) {
         o.setUserIndex(i);
         o.setUserIndex2(0);
         crops->add(o, Layers::Food, matrix);
+    }
+    if (expert) {
+        // New proxies start in the broadphase's moving tree and migrate to the fixed one over a few passes;
+        // let them settle there first, so that optimize() balances the tree they will live in.
+        for (int pass = 0; pass <= btDbvtBroadphase::STAGECOUNT; ++pass) {
+            crops->broadphase.calculateOverlappingPairs(&crops->dispatcher);
+        }
     }
     crops->broadphase.optimize();
     r.setupMs = std::chrono::duration<double, std::milli>(Clock::now() - setupStart).count();
@@ -445,9 +473,9 @@ Result runBullet(const Field& field, int steps, bool expert) {
     std::vector<Mover> movers;
     for (int v = 0; v < kVehicles; ++v) {
         for (int p = 0; p < kPartsPerVehicle; ++p) {
-            const Field::PartSpec spec = field.part(v, p);
-            shapes.push_back(std::make_unique<btBoxShape>(bt(spec.size * 0.5f)));
-            const bool touchesCrops = (matrix.mask(spec.layer) >> Layers::Food) & 1u;
+            const Field::PartDef def = field.part(v, p);
+            shapes.push_back(std::make_unique<btBoxShape>(bt(def.size * 0.5f)));
+            const bool touchesCrops = (matrix.mask(def.layer) >> Layers::Food) & 1u;
             // The competent setup has one world; the expert puts every mover in the vehicles' world and the
             // ones that can touch crops also in the crops' world.
             std::vector<BulletWorld*> homes;
@@ -462,17 +490,17 @@ Result runBullet(const Field& field, int steps, bool expert) {
             for (BulletWorld* home : homes) {
                 btCollisionObject& o = moverObjects.emplace_back();
                 o.setCollisionShape(shapes.back().get());
-                o.setWorldTransform(bt(poses[v * kPartsPerVehicle + p], spec.center));
+                o.setWorldTransform(bt(poses[v * kPartsPerVehicle + p], def.center));
                 int flags = btCollisionObject::CF_KINEMATIC_OBJECT;
-                if (spec.trigger) {
+                if (def.trigger) {
                     flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
                 }
                 o.setCollisionFlags(flags);
                 o.setActivationState(DISABLE_DEACTIVATION);
                 o.setUserIndex(field.vehiclePart(v, p));
-                o.setUserIndex2(int(spec.body));
-                home->add(o, spec.layer, matrix);
-                movers.push_back({&o, home, v * kPartsPerVehicle + p, spec.center});
+                o.setUserIndex2(int(def.body));
+                home->add(o, def.layer, matrix);
+                movers.push_back({&o, home, v * kPartsPerVehicle + p, def.center});
             }
         }
     }
@@ -500,6 +528,7 @@ Result runBullet(const Field& field, int steps, bool expert) {
                 m.world->world.updateSingleAabb(m.object);
             }
         }
+        const auto posed = Clock::now();
         pairs.clear();
         for (BulletWorld* w : worlds) {
             if (!w) {
@@ -525,6 +554,7 @@ Result runBullet(const Field& field, int steps, bool expert) {
                 }
             }
         }
+        const auto stepped = Clock::now();
         for (std::size_t k = 0; k < rays.size(); ++k) {
             const int v = 1 + int(k / 3);
             int best = -1;
@@ -541,7 +571,7 @@ Result runBullet(const Field& field, int steps, bool expert) {
             }
             r.rayHits.push_back(best);
         }
-        r.micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        r.time(start, posed, stepped, Clock::now());
     }
     // The worlds go before the objects they hold.
     vehicles.reset();
@@ -566,9 +596,17 @@ int cutsInCommon(const Result& a, const Result& b) {
     return int(both.size());
 }
 
+void printHeader() {
+    std::printf("%7s  %-18s %8s %7s %9s %7s %19s %6s %7s %6s\n", "crops", "world", "setup", "bytes", "median",
+                "mean", "mean: place/step/ray", "cuts", "events", "hits");
+    std::printf("%7s  %-18s %8s %7s %9s %7s %19s\n", "", "", "ms", "/crop", "us/step", "us", "us");
+}
+
 void printRow(int n, const char* name, const Result& r) {
-    std::printf("%7d  %-22s %9.1f %10.0f %10.1f %9.1f %7zu %9ld %8d\n", n, name, r.setupMs, r.bytesPerCrop,
-                r.median(), r.mean(), r.cuts.size(), r.events, r.rayHitCount());
+    const double steps = double(r.micros.size());
+    std::printf("%7d  %-18s %8.1f %7.0f %9.1f %7.1f %7.1f/%5.1f/%5.1f %6zu %7ld %6d\n", n, name, r.setupMs,
+                r.bytesPerCrop, r.median(), r.mean(), r.posesUs / steps, r.stepUs / steps, r.raysUs / steps,
+                r.cuts.size(), r.events, r.rayHitCount());
 }
 
 }  // namespace
@@ -576,28 +614,40 @@ void printRow(int n, const char* name, const Result& r) {
 int main(int argc, char** argv) {
     const int steps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3000;
     const bool oursOnly = argc > 2 && std::string(argv[2]) == "--ours-only";
+    // Warm the caches and the clock before anything is measured.
+    runOurs(Field(10000), 300, PhysicsWorld::Broadphase::Grid);
     if (oursOnly) {
+        printHeader();
         for (int n : {10000, 20000, 50000}) {
-            Result ours = runOurs(Field(n), steps, PhysicsWorld::Broadphase::Grid);
-            printRow(n, "ours (grid)", ours);
-            std::printf("         mean per step: %.1f us placing the movers, %.1f stepping, %.1f casting rays\n",
-                        ours.posesUs / steps, ours.stepUs / steps, ours.raysUs / steps);
+            printRow(n, "ours (grid)", runOurs(Field(n), steps, PhysicsWorld::Broadphase::Grid));
         }
         return 0;
     }
-    std::printf("Physics step on a field of N crops: %d trains of a head, cutter, sensor and %d carts; %d steps; "
-                "9 rays a step\n\n",
-                kVehicles, kCarts, steps);
-    std::printf("%7s  %-22s %9s %10s %10s %9s %7s %9s %8s\n", "crops", "world", "setup ms", "B/crop", "median us",
-                "mean us", "cuts", "events", "ray hits");
+    std::printf(
+        "Physics step on a field of N crops: %d trains of a head, cutter, sensor and %d carts; %d steps; "
+        "9 rays a step\n\n",
+        kVehicles, kCarts, steps);
+    printHeader();
     bool agree = true;
     double ours10k = 0, ours50k = 0, ours20k = 0, expert20k = 0;
     for (int n : {10000, 20000, 50000}) {
         Field field(n);
-        Result ours = runOurs(field, steps, PhysicsWorld::Broadphase::Grid);
+        // Best of three for the timed worlds, against noise from the rest of the machine; the runs are
+        // deterministic, so only the times differ.
+        auto best = [](auto run) {
+            Result r = run();
+            for (int i = 0; i < 2; ++i) {
+                Result again = run();
+                if (again.median() < r.median()) {
+                    r = std::move(again);
+                }
+            }
+            return r;
+        };
+        Result ours = best([&] { return runOurs(field, steps, PhysicsWorld::Broadphase::Grid); });
         Result naive = runOurs(field, steps, PhysicsWorld::Broadphase::AllPairs);
-        Result competent = runBullet(field, steps, false);
-        Result expert = runBullet(field, steps, true);
+        Result competent = best([&] { return runBullet(field, steps, false); });
+        Result expert = best([&] { return runBullet(field, steps, true); });
         printRow(n, "ours (grid)", ours);
         printRow(n, "naive all-pairs", naive);
         printRow(n, "Bullet, competent", competent);
@@ -606,10 +656,11 @@ int main(int argc, char** argv) {
         const bool same = ours.cuts == naive.cuts && ours.stepEvents == naive.stepEvents &&
                           ours.rayHits == naive.rayHits && ours.events == naive.events;
         agree = agree && same;
-        std::printf("         ours vs naive: %s;  Bullet (expert) vs ours: %d of %zu cuts in common, %.1f%% of "
-                    "ray hits on the same collider\n",
-                    same ? "identical cuts, events and ray hits" : "DIFFERENT", cutsInCommon(ours, expert),
-                    ours.cuts.size(), rayAgreement(ours, expert));
+        std::printf(
+            "         ours vs naive: %s\n         Bullet (expert) vs ours: %d of %zu cuts in common, "
+            "%.1f%% of ray hits on the same collider\n",
+            same ? "identical cuts, events and ray hits" : "DIFFERENT", cutsInCommon(ours, expert),
+            ours.cuts.size(), rayAgreement(ours, expert));
         std::printf("         ours by its own count: %.0f bytes per crop in records, %.0f in the grid\n\n",
                     double(ours.accounted.colliders) / n, double(ours.accounted.grid) / n);
         if (n == 10000) {

@@ -9,7 +9,9 @@ namespace physics {
 
 namespace {
 
-bool inRange(int layer) { return layer >= 0 && layer < Layers::Count; }
+bool inRange(int layer) {
+    return layer >= 0 && layer < Layers::Count;
+}
 
 }  // namespace
 
@@ -50,6 +52,8 @@ void LayerMatrix::setCollides(int a, int b, bool collide) {
     }
 }
 
-std::uint32_t LayerMatrix::mask(int layer) const { return inRange(layer) ? rows_[layer] : 0u; }
+std::uint32_t LayerMatrix::mask(int layer) const {
+    return inRange(layer) ? rows_[layer] : 0u;
+}
 
 }  // namespace physics

@@ -21,7 +21,9 @@ constexpr std::int64_t kMaxCoarseCells = 64;
 constexpr Aabb kNoBounds{{Mathf::Infinity, Mathf::Infinity, Mathf::Infinity},
                          {-Mathf::Infinity, -Mathf::Infinity, -Mathf::Infinity}};
 
-bool isFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool isFinite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // Plain comparisons: std::fmax is a library call unless NaNs are ruled out, and callers have done so.
 float maxAbs(Vector3 v) {
@@ -30,7 +32,9 @@ float maxAbs(Vector3 v) {
     return m > z ? m : z;
 }
 
-Vector3 absolute(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vector3 absolute(Vector3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
 float validCellSize(float size) {
     if (std::isfinite(size) && size > 0) {
@@ -46,7 +50,9 @@ Aabb merge(const Aabb& a, const Aabb& b) {
             {std::max(a.max.x, b.max.x), std::max(a.max.y, b.max.y), std::max(a.max.z, b.max.z)}};
 }
 
-bool isEmpty(const Aabb& b) { return !(b.min.x <= b.max.x); }
+bool isEmpty(const Aabb& b) {
+    return !(b.min.x <= b.max.x);
+}
 
 // Clips the ray's [t0, t1] to the box; false when it misses.
 bool clipToBox(Vector3 o, Vector3 d, const Aabb& box, float& t0, float& t1) {
@@ -75,13 +81,12 @@ bool clipToBox(Vector3 o, Vector3 d, const Aabb& box, float& t0, float& t1) {
     return true;
 }
 
-CellRange singleCell(const StaticGrid& grid, Vector3 center) {
-    int x = grid.cellOf(center.x), z = grid.cellOf(center.z);
-    return {x, z, x, z};
+ContactType exitOf(bool trigger) {
+    return trigger ? ContactType::TriggerExit : ContactType::CollisionExit;
 }
-
-ContactType exitOf(bool trigger) { return trigger ? ContactType::TriggerExit : ContactType::CollisionExit; }
-ContactType enterOf(bool trigger) { return trigger ? ContactType::TriggerEnter : ContactType::CollisionEnter; }
+ContactType enterOf(bool trigger) {
+    return trigger ? ContactType::TriggerEnter : ContactType::CollisionEnter;
+}
 
 }  // namespace
 
@@ -89,7 +94,9 @@ ContactType enterOf(bool trigger) { return trigger ? ContactType::TriggerEnter :
 
 namespace {
 
-std::uint32_t bitsOf(float f) { return std::bit_cast<std::uint32_t>(f); }
+std::uint32_t bitsOf(float f) {
+    return std::bit_cast<std::uint32_t>(f);
+}
 
 // Spheres ignore the size and boxes the radius, so that equal shapes compare equal bit for bit.
 ColliderShape canonical(const ColliderShape& s) {
@@ -103,10 +110,10 @@ ColliderShape canonical(const ColliderShape& s) {
 }
 
 bool sameBits(const ColliderShape& a, const ColliderShape& b) {
-    return a.type == b.type && bitsOf(a.center.x) == bitsOf(b.center.x) && bitsOf(a.center.y) == bitsOf(b.center.y) &&
-           bitsOf(a.center.z) == bitsOf(b.center.z) && bitsOf(a.size.x) == bitsOf(b.size.x) &&
-           bitsOf(a.size.y) == bitsOf(b.size.y) && bitsOf(a.size.z) == bitsOf(b.size.z) &&
-           bitsOf(a.radius) == bitsOf(b.radius);
+    return a.type == b.type && bitsOf(a.center.x) == bitsOf(b.center.x) &&
+           bitsOf(a.center.y) == bitsOf(b.center.y) && bitsOf(a.center.z) == bitsOf(b.center.z) &&
+           bitsOf(a.size.x) == bitsOf(b.size.x) && bitsOf(a.size.y) == bitsOf(b.size.y) &&
+           bitsOf(a.size.z) == bitsOf(b.size.z) && bitsOf(a.radius) == bitsOf(b.radius);
 }
 
 std::uint64_t hashOf(const ColliderShape& s) {
@@ -173,7 +180,7 @@ std::size_t PhysicsWorld::ShapeTable::memoryBytes() const {
 PhysicsWorld::PhysicsWorld(const Settings& settings)
     : settings_(settings),
       fine_(validCellSize(settings.cellSize)),
-      coarse_(fine_.cellSize() * kCoarseFactor, 64),
+      coarse_(fine_.cellSize() * kCoarseFactor),
       fineBounds_(kNoBounds),
       coarseBounds_(kNoBounds) {
     settings_.cellSize = fine_.cellSize();
@@ -199,10 +206,13 @@ PhysicsWorld::Placed* PhysicsWorld::lookup(ColliderId id, const char* operation)
     return p;
 }
 
-bool PhysicsWorld::isValid(ColliderId id) const { return find(id) != nullptr; }
+bool PhysicsWorld::isValid(ColliderId id) const {
+    return find(id) != nullptr;
+}
 
 void PhysicsWorld::assertUnlocked() const {
-    assert(!stepping_ && "The physics world cannot be changed while it steps; change it after step() returns.");
+    assert(!stepping_ &&
+           "The physics world cannot be changed while it steps; change it after step() returns.");
 }
 
 void PhysicsWorld::reserve(std::size_t colliders) {
@@ -295,7 +305,8 @@ void PhysicsWorld::place(std::uint32_t index, std::uint32_t shapeIndex, const Po
     bool finite = std::isfinite(norm) && norm > 0 && isFinite(pose.position) && isFinite(pose.scale) &&
                   isFinite(shape.center) && isFinite(shape.size) && std::isfinite(shape.radius);
     const float inverse = finite ? 1.0f / norm : 0.0f;
-    q = finite ? Quaternion{q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse} : Quaternion::identity();
+    q = finite ? Quaternion{q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse}
+               : Quaternion::identity();
     p.rotation = q;
     if (finite) {
         p.center = pose.position + q * Vector3::Scale(pose.scale, shape.center);
@@ -386,16 +397,17 @@ void PhysicsWorld::link(std::uint32_t index) {
         return;
     }
     const Aabb bounds = boundsAt(index);
-    const bool far = maxAbs(bounds.min) > StaticGrid::kMaxCoordinate || maxAbs(bounds.max) > StaticGrid::kMaxCoordinate;
+    const bool far =
+        maxAbs(bounds.min) > CellHash::kMaxCoordinate || maxAbs(bounds.max) > CellHash::kMaxCoordinate;
     const float reach = std::max(std::max(p.center.x - bounds.min.x, bounds.max.x - p.center.x),
                                  std::max(p.center.z - bounds.min.z, bounds.max.z - p.center.z));
     if (!far && reach <= 0.5f * fine_.cellSize()) {
-        fine_.insert(index, singleCell(fine_, p.center));
+        fine_.insert(index, fine_.cellOf(p.center.x), fine_.cellOf(p.center.z));
         p.where = kFine;
         fineReach_ = std::max(fineReach_, reach);
         fineBounds_ = merge(fineBounds_, bounds);
         if (fine_.wantsGrowth()) {
-            rebuild(fine_, kFine);
+            rebuildFine();
         }
         return;
     }
@@ -405,7 +417,7 @@ void PhysicsWorld::link(std::uint32_t index) {
         p.where = kCoarse;
         coarseBounds_ = merge(coarseBounds_, bounds);
         if (coarse_.wantsGrowth()) {
-            rebuild(coarse_, kCoarse);
+            rebuildCoarse();
         }
         return;
     }
@@ -420,7 +432,8 @@ void PhysicsWorld::unlink(std::uint32_t index) {
             return;
         case kMovers: {
             const std::uint32_t slot = records_[index].slot;
-            assert(slot < movers_.size() && movers_[slot].index == index && "a mover lost its place in the list");
+            assert(slot < movers_.size() && movers_[slot].index == index &&
+                   "a mover lost its place in the list");
             movers_[slot] = movers_.back();
             records_[movers_[slot].index].slot = slot;
             movers_.pop_back();
@@ -428,7 +441,7 @@ void PhysicsWorld::unlink(std::uint32_t index) {
             return;
         }
         case kFine:
-            fine_.erase(index, singleCell(fine_, p.center));
+            fine_.erase(index, fine_.cellOf(p.center.x), fine_.cellOf(p.center.z));
             break;
         case kCoarse:
             coarse_.erase(index, coarse_.rangeOf(boundsAt(index)));
@@ -445,11 +458,20 @@ void PhysicsWorld::unlink(std::uint32_t index) {
     p.where = kNowhere;
 }
 
-void PhysicsWorld::rebuild(StaticGrid& grid, Where where) {
-    grid.reset(grid.bucketCount() * 4);
+void PhysicsWorld::rebuildFine() {
+    fine_.reset(fine_.bucketCount() * 4);
     for (std::uint32_t i = 0; i < placed_.size(); ++i) {
-        if (placed_[i].where == where) {
-            grid.insert(i, where == kFine ? singleCell(grid, placed_[i].center) : grid.rangeOf(boundsAt(i)));
+        if (placed_[i].where == kFine) {
+            fine_.insert(i, fine_.cellOf(placed_[i].center.x), fine_.cellOf(placed_[i].center.z));
+        }
+    }
+}
+
+void PhysicsWorld::rebuildCoarse() {
+    coarse_.reset(coarse_.bucketCount() * 4);
+    for (std::uint32_t i = 0; i < placed_.size(); ++i) {
+        if (placed_[i].where == kCoarse) {
+            coarse_.insert(i, coarse_.rangeOf(boundsAt(i)));
         }
     }
 }
@@ -570,9 +592,13 @@ bool PhysicsWorld::isTrigger(ColliderId id) const {
     return p && (p->flags & kTrigger);
 }
 
-std::uint32_t PhysicsWorld::body(ColliderId id) const { return find(id) ? records_[id.index].body : 0; }
+std::uint32_t PhysicsWorld::body(ColliderId id) const {
+    return find(id) ? records_[id.index].body : 0;
+}
 
-std::uint64_t PhysicsWorld::userData(ColliderId id) const { return find(id) ? records_[id.index].userData : 0; }
+std::uint64_t PhysicsWorld::userData(ColliderId id) const {
+    return find(id) ? records_[id.index].userData : 0;
+}
 
 std::optional<Aabb> PhysicsWorld::bounds(ColliderId id) const {
     const Placed* p = find(id);
@@ -592,7 +618,8 @@ bool PhysicsWorld::eligible(std::uint32_t a, std::uint32_t b) const {
     return matrix_.collides(placed_[a].layer, placed_[b].layer);
 }
 
-bool PhysicsWorld::shapesOverlap(std::uint32_t lo, const Obb& loBox, std::uint32_t hi, const Obb& hiBox) const {
+bool PhysicsWorld::shapesOverlap(std::uint32_t lo, const Obb& loBox, std::uint32_t hi,
+                                 const Obb& hiBox) const {
     const bool loSphere = placed_[lo].flags & kSphere;
     const bool hiSphere = placed_[hi].flags & kSphere;
     if (loSphere && hiSphere) {
@@ -688,13 +715,13 @@ void PhysicsWorld::collectGrid() {
             const CellRange cells = intersect(coarse_.rangeOf(m.bounds), coarseCells);
             for (int cz = cells.z0; cz <= cells.z1; ++cz) {
                 for (int cx = cells.x0; cx <= cells.x1; ++cx) {
-                    for (std::uint32_t s : coarse_.bucket(cx, cz)) {
+                    coarse_.forEachIn(cx, cz, [&](std::uint32_t s) {
                         if (!wanted(s)) {
-                            continue;
+                            return;
                         }
                         const Aabb sb = boundsAt(s);
                         if (!overlaps(m.bounds, sb)) {
-                            continue;
+                            return;
                         }
                         // A static in several cells (or in a bucket shared with far cells) is tested once:
                         // in the first cell where it meets the mover's range.
@@ -702,7 +729,7 @@ void PhysicsWorld::collectGrid() {
                         if (cx == std::max(cells.x0, own.x0) && cz == std::max(cells.z0, own.z0)) {
                             testMover(m, s);
                         }
-                    }
+                    });
                 }
             }
         }
@@ -726,15 +753,15 @@ void PhysicsWorld::collectGrid() {
         }
         for (int cz = cells.z0; cz <= cells.z1; ++cz) {
             for (int cx = cells.x0; cx <= cells.x1; ++cx) {
-                for (std::uint32_t s : fine_.bucket(cx, cz)) {
+                fine_.forEachIn(cx, cz, [&](std::uint32_t s) {
                     if (!wanted(s) || !overlaps(m.bounds, boundsAt(s))) {
-                        continue;
+                        return;
                     }
                     const Vector3 c = placed_[s].center;
                     if (fine_.cellOf(c.x) == cx && fine_.cellOf(c.z) == cz) {  // not a far cell's guest
                         testMover(m, s);
                     }
-                }
+                });
             }
         }
     }
@@ -761,7 +788,8 @@ void PhysicsWorld::collectAllPairs() {
 
 void PhysicsWorld::emitEvents() {
     auto key = [](const Pair& p) { return (std::uint64_t(p.a) << 32) | p.b; };
-    std::sort(current_.begin(), current_.end(), [&](const Pair& x, const Pair& y) { return key(x) < key(y); });
+    std::sort(current_.begin(), current_.end(),
+              [&](const Pair& x, const Pair& y) { return key(x) < key(y); });
     current_.erase(std::unique(current_.begin(), current_.end(),
                                [&](const Pair& x, const Pair& y) { return key(x) == key(y); }),
                    current_.end());
@@ -873,7 +901,7 @@ void PhysicsWorld::castRay(Vector3 origin, Vector3 direction, float maxDistance,
 
     // Walks the cells the ray crosses within the grid's bounds, in order; `thick` also visits the
     // neighbours that colliders centred there could reach into the ray from (at most one cell away).
-    auto walk = [&](const StaticGrid& grid, const Aabb& bounds, float spill, bool thick) {
+    auto walk = [&](const auto& grid, const Aabb& bounds, float spill, bool thick) {
         float t0 = 0, t1 = maxDistance;
         if (grid.entryCount() == 0 || isEmpty(bounds) || !clipToBox(origin, d, bounds, t0, t1)) {
             return;
@@ -885,8 +913,10 @@ void PhysicsWorld::castRay(Vector3 origin, Vector3 direction, float maxDistance,
         int cz = std::clamp(grid.cellOf(start.z), occupied.z0, occupied.z1);
         const int stepX = d.x > 0 ? 1 : (d.x < 0 ? -1 : 0);
         const int stepZ = d.z > 0 ? 1 : (d.z < 0 ? -1 : 0);
-        float nextX = stepX ? ((float(cx) + (stepX > 0 ? 1.0f : 0.0f)) * cs - origin.x) / d.x : Mathf::Infinity;
-        float nextZ = stepZ ? ((float(cz) + (stepZ > 0 ? 1.0f : 0.0f)) * cs - origin.z) / d.z : Mathf::Infinity;
+        float nextX =
+            stepX ? ((float(cx) + (stepX > 0 ? 1.0f : 0.0f)) * cs - origin.x) / d.x : Mathf::Infinity;
+        float nextZ =
+            stepZ ? ((float(cz) + (stepZ > 0 ? 1.0f : 0.0f)) * cs - origin.z) / d.z : Mathf::Infinity;
         const float deltaX = stepX ? cs / std::fabs(d.x) : Mathf::Infinity;
         const float deltaZ = stepZ ? cs / std::fabs(d.z) : Mathf::Infinity;
         // A hit exactly on a cell border may sit in the next cell's list with a lower index: look one on.
@@ -917,9 +947,7 @@ void PhysicsWorld::castRay(Vector3 origin, Vector3 direction, float maxDistance,
             if (!occupied.contains(x, z) || (thick && !passesOver(x, z))) {
                 return;
             }
-            for (std::uint32_t s : grid.bucket(x, z)) {
-                test(s);
-            }
+            grid.forEachIn(x, z, test);
         };
         if (thick) {
             for (int dz = -1; dz <= 1; ++dz) {
@@ -967,27 +995,33 @@ void PhysicsWorld::castRay(Vector3 origin, Vector3 direction, float maxDistance,
 std::optional<RaycastHit> PhysicsWorld::raycast(Vector3 origin, Vector3 direction, float maxDistance,
                                                 std::uint32_t layerMask) const {
     std::optional<RaycastHit> best;
-    castRay(origin, direction, maxDistance, layerMask, [&](std::uint32_t i, const RayIntersection& hit, Vector3 d) {
-        if (!best || hit.distance < best->distance || (hit.distance == best->distance && i < best->collider.index)) {
-            best = RaycastHit{{i, records_[i].generation},
-                              records_[i].userData,
-                              hit.distance,
-                              origin + d * hit.distance,
-                              hit.normal};
-        }
-        return best->distance;
-    });
+    castRay(origin, direction, maxDistance, layerMask,
+            [&](std::uint32_t i, const RayIntersection& hit, Vector3 d) {
+                if (!best || hit.distance < best->distance ||
+                    (hit.distance == best->distance && i < best->collider.index)) {
+                    best = RaycastHit{{i, records_[i].generation},
+                                      records_[i].userData,
+                                      hit.distance,
+                                      origin + d * hit.distance,
+                                      hit.normal};
+                }
+                return best->distance;
+            });
     return best;
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycastAll(Vector3 origin, Vector3 direction, float maxDistance,
                                                  std::uint32_t layerMask) const {
     std::vector<RaycastHit> hits;
-    castRay(origin, direction, maxDistance, layerMask, [&](std::uint32_t i, const RayIntersection& hit, Vector3 d) {
-        hits.push_back(
-            {{i, records_[i].generation}, records_[i].userData, hit.distance, origin + d * hit.distance, hit.normal});
-        return maxDistance;
-    });
+    castRay(origin, direction, maxDistance, layerMask,
+            [&](std::uint32_t i, const RayIntersection& hit, Vector3 d) {
+                hits.push_back({{i, records_[i].generation},
+                                records_[i].userData,
+                                hit.distance,
+                                origin + d * hit.distance,
+                                hit.normal});
+                return maxDistance;
+            });
     // A static in several cells, or in a bucket shared with far cells, is met more than once.
     std::sort(hits.begin(), hits.end(),
               [](const RaycastHit& a, const RaycastHit& b) { return a.collider.index < b.collider.index; });
@@ -1006,7 +1040,8 @@ PhysicsWorld::MemoryUse PhysicsWorld::memoryUse() const {
         placed_.capacity() * sizeof(Placed) + records_.capacity() * sizeof(Record) + shapes_.memoryBytes();
     use.grid = fine_.memoryBytes() + coarse_.memoryBytes();
     use.other = (freeSlots_.capacity() + huge_.capacity()) * sizeof(std::uint32_t) +
-                movers_.capacity() * sizeof(Mover) + (pairs_.capacity() + current_.capacity()) * sizeof(Pair) +
+                movers_.capacity() * sizeof(Mover) +
+                (pairs_.capacity() + current_.capacity()) * sizeof(Pair) +
                 events_.capacity() * sizeof(ContactEvent);
     return use;
 }

@@ -9,13 +9,15 @@
 //   overlap, and TriggerExit; otherwise CollisionEnter and CollisionExit. A pair that becomes eligible while
 //   already overlapping (a layer change, an enable) enters at that step.
 // - A collider that is removed or disabled ends its pairs without an exit event: its owner is going away,
-//   and the game only acts on entries and stays.
+//   and the game only acts on entries and stays. A pair that stops being eligible while both stay (a layer
+//   change, a new body) does exit.
 // - Events are collected during step() and read after it, sorted by the two collider indices, so replays
 //   give the same sequence. The world cannot be changed while a step runs.
 //
-// Built for a flat field: static colliders (thousands of crops) live in a grid of cells over x and z, where
-// adding and removing one is cheap; the few dozen moving colliders are swept against each other and
-// against the cells they cover; rays walk the cells.
+// Built for a flat field: small statics (thousands of crops) sit in the cell of their centre in a grid over
+// x and z, where adding and removing one is cheap; bigger statics in every cell they cover of a coarser
+// grid; the ground and the like on their own. The few dozen moving colliders are swept against each other
+// and against the cells they cover; rays walk the cells in order and stop at the first hit.
 
 #include <array>
 #include <cstdint>
@@ -72,7 +74,13 @@ struct ColliderDesc {
     std::uint64_t userData = 0;
 };
 
-enum class ContactType : std::uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
+enum class ContactType : std::uint8_t {
+    TriggerEnter,
+    TriggerStay,
+    TriggerExit,
+    CollisionEnter,
+    CollisionExit
+};
 
 // `a` has the lower index of the two.
 struct ContactEvent {
@@ -98,7 +106,8 @@ public:
         AllPairs,  // every moving collider against every collider; the reference for checks
     };
     struct Settings {
-        // About two crop spacings: a cell then holds a handful of crops.
+        // About two crop spacings: a cell then holds a handful of crops. Statics up to a cell across go in
+        // this grid, bigger ones in one with cells eight times as wide.
         float cellSize = 2.0f;
         Broadphase broadphase = Broadphase::Grid;
     };
@@ -234,7 +243,8 @@ private:
     void link(std::uint32_t index);
     void unlink(std::uint32_t index);
     void dropPairs(std::uint32_t index);
-    void rebuild(StaticGrid& grid, Where where);
+    void rebuildFine();
+    void rebuildCoarse();
     Aabb boundsAt(std::uint32_t index) const;
     Obb boxAt(std::uint32_t index) const;
     Mover moverAt(std::uint32_t index) const;
@@ -259,11 +269,11 @@ private:
     ShapeTable shapes_;
     std::size_t liveCount_ = 0;
 
-    StaticGrid fine_;
-    StaticGrid coarse_;
-    float fineReach_ = 0;             // the largest half width of a collider in fine_
+    CentreGrid fine_;
+    CoverGrid coarse_;
+    float fineReach_ = 0;  // the largest half width of a collider in fine_
     std::vector<std::uint32_t> huge_;
-    std::vector<Mover> movers_;       // enabled moving colliders, kept roughly in x order
+    std::vector<Mover> movers_;  // enabled moving colliders, kept roughly in x order
     std::array<std::uint32_t, 32> staticsOnLayer_{};
     std::uint32_t staticLayers_ = 0;  // layers that have at least one enabled static
     Aabb fineBounds_{};               // grow only; rays skip a grid outside them

@@ -12,7 +12,9 @@ namespace {
 // and without it rounding could report a false separation.
 constexpr float kParallelEpsilon = 1e-6f;
 
-float component(Vector3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
+float component(Vector3 v, int i) {
+    return i == 0 ? v.x : (i == 1 ? v.y : v.z);
+}
 
 // Plain comparisons: std::fmax is a library call unless NaNs are ruled out, and callers have done so.
 float maxAbs(Vector3 v) {
@@ -53,9 +55,13 @@ Aabb boundsOf(const Obb& b) {
     return padded(b.center, extent);
 }
 
-Aabb boundsOf(const Sphere& s) { return padded(s.center, Vector3(s.radius, s.radius, s.radius)); }
+Aabb boundsOf(const Sphere& s) {
+    return padded(s.center, Vector3(s.radius, s.radius, s.radius));
+}
 
-Aabb boundsOfAxisAligned(Vector3 center, Vector3 halfExtents) { return padded(center, halfExtents); }
+Aabb boundsOfAxisAligned(Vector3 center, Vector3 halfExtents) {
+    return padded(center, halfExtents);
+}
 
 bool overlaps(const Obb& a, const Obb& b) {
     // Separating axes: the 3 face normals of each box and the 9 edge cross products.
@@ -122,8 +128,8 @@ namespace {
 
 // The slab test in the box's own frame: `o` and `v` are the ray's origin (relative to the centre) and
 // direction along the box's three axes. Returns the entry distance and axis, or nothing.
-std::optional<std::pair<float, int>> slabs(const float o[3], const float v[3], const float e[3], float maxDistance,
-                                           float& entrySign) {
+std::optional<std::pair<float, int>> slabs(const float o[3], const float v[3], const float e[3],
+                                           float maxDistance, float& entrySign) {
     float enter = -Mathf::Infinity;
     float exit = Mathf::Infinity;
     int enterAxis = -1;
@@ -160,9 +166,11 @@ std::optional<std::pair<float, int>> slabs(const float o[3], const float v[3], c
 
 }  // namespace
 
-std::optional<RayIntersection> intersectRay(Vector3 origin, Vector3 direction, float maxDistance, const Obb& box) {
+std::optional<RayIntersection> intersectRay(Vector3 origin, Vector3 direction, float maxDistance,
+                                            const Obb& box) {
     const Vector3 d = origin - box.center;
-    const float o[3] = {Vector3::Dot(d, box.axis[0]), Vector3::Dot(d, box.axis[1]), Vector3::Dot(d, box.axis[2])};
+    const float o[3] = {Vector3::Dot(d, box.axis[0]), Vector3::Dot(d, box.axis[1]),
+                        Vector3::Dot(d, box.axis[2])};
     const float v[3] = {Vector3::Dot(direction, box.axis[0]), Vector3::Dot(direction, box.axis[1]),
                         Vector3::Dot(direction, box.axis[2])};
     const float e[3] = {box.halfExtents.x, box.halfExtents.y, box.halfExtents.z};

@@ -45,7 +45,9 @@ Aabb boundsOfAxisAligned(Vector3 center, Vector3 halfExtents);
 
 bool overlaps(const Obb& a, const Obb& b);
 bool overlaps(const Obb& box, const Sphere& sphere);
-inline bool overlaps(const Sphere& sphere, const Obb& box) { return overlaps(box, sphere); }
+inline bool overlaps(const Sphere& sphere, const Obb& box) {
+    return overlaps(box, sphere);
+}
 bool overlaps(const Sphere& a, const Sphere& b);
 
 struct RayIntersection {
@@ -55,7 +57,8 @@ struct RayIntersection {
 
 // `direction` must be of unit length. A ray whose origin lies inside the shape does not hit it; one that
 // starts on the surface and points in hits at distance 0.
-std::optional<RayIntersection> intersectRay(Vector3 origin, Vector3 direction, float maxDistance, const Obb& box);
+std::optional<RayIntersection> intersectRay(Vector3 origin, Vector3 direction, float maxDistance,
+                                            const Obb& box);
 std::optional<RayIntersection> intersectRay(Vector3 origin, Vector3 direction, float maxDistance,
                                             const Sphere& sphere);
 // A box that is not turned; the same answer as the oriented test with the world's axes.

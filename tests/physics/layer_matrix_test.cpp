@@ -39,6 +39,7 @@ TEST(LayerMatrix, EngineDefaults) {
 
 TEST(LayerMatrix, SetterIsSymmetricAndRejectsBadLayers) {
     std::vector<std::string> lines;
+    LogOutput::setStderr(false);
     LogOutput::setSink([&](std::string_view line) { lines.emplace_back(line); });
     LayerMatrix m = LayerMatrix::everything();
     m.setCollides(11, 8, false);
@@ -54,6 +55,7 @@ TEST(LayerMatrix, SetterIsSymmetricAndRejectsBadLayers) {
     EXPECT_FALSE(m.collides(40, 0));
     EXPECT_EQ(m.mask(-3), 0u);
     LogOutput::setSink(nullptr);
+    LogOutput::setStderr(true);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("0 to 31"), std::string::npos) << lines[0];
 }

@@ -41,7 +41,7 @@ std::vector<std::string> describe(std::span<const ContactEvent> events) {
 
 using Lines = std::vector<std::string>;
 
-struct BoxSpec {
+struct BoxDef {
     Vector3 position;
     Vector3 size = Vector3::one();
     std::uint32_t body = 0;
@@ -49,29 +49,34 @@ struct BoxSpec {
     int layer = Layers::Default;
 };
 
-ColliderId addBox(PhysicsWorld& world, const BoxSpec& s, std::uint64_t userData) {
+ColliderId addBox(PhysicsWorld& world, const BoxDef& def, std::uint64_t userData) {
     ColliderDesc d;
-    d.shape = ColliderShape::box({}, s.size);
-    d.body = s.body;
-    d.isTrigger = s.trigger;
-    d.layer = s.layer;
+    d.shape = ColliderShape::box({}, def.size);
+    d.body = def.body;
+    d.isTrigger = def.trigger;
+    d.layer = def.layer;
     d.userData = userData;
-    return world.add(d, Pose{s.position});
+    return world.add(d, Pose{def.position});
 }
 
+// Collects the log's lines and keeps them off stderr while it lives.
 class LogCapture {
 public:
     LogCapture() {
+        LogOutput::setStderr(false);
         LogOutput::setSink([this](std::string_view line) { lines.emplace_back(line); });
     }
-    ~LogCapture() { LogOutput::setSink(nullptr); }
+    ~LogCapture() {
+        LogOutput::setSink(nullptr);
+        LogOutput::setStderr(true);
+    }
     std::vector<std::string> lines;
 };
 
 TEST(PhysicsWorld, PairRules) {
     struct Case {
         const char* name;
-        BoxSpec a, b;
+        BoxDef a, b;
         Lines events;
     };
     const Vector3 here{0, 0, 0}, near{0.5f, 0, 0}, touching{1, 0, 0}, far{1.1f, 0, 0};
@@ -84,13 +89,26 @@ TEST(PhysicsWorld, PairRules) {
         {"trigger on the body", {here, {1, 1, 1}, 1, true}, {near}, {"TriggerEnter 1-2"}},
         {"two bodies", {here, {1, 1, 1}, 1}, {near, {1, 1, 1}, 2}, {"CollisionEnter 1-2"}},
         {"same body", {here, {1, 1, 1}, 1}, {near, {1, 1, 1}, 1, true}, {}},
-        {"food with food", {here, {1, 1, 1}, 1, false, Layers::Food}, {near, {1, 1, 1}, 0, true, Layers::Food}, {}},
-        {"food with ground", {here, {1, 1, 1}, 1, false, Layers::Food}, {near, {1, 1, 1}, 0, false, Layers::Ground}, {}},
-        {"default with food", {here, {1, 1, 1}, 1, true}, {near, {1, 1, 1}, 0, true, Layers::Food}, {"TriggerEnter 1-2"}},
+        {"food with food",
+         {here, {1, 1, 1}, 1, false, Layers::Food},
+         {near, {1, 1, 1}, 0, true, Layers::Food},
+         {}},
+        {"food with ground",
+         {here, {1, 1, 1}, 1, false, Layers::Food},
+         {near, {1, 1, 1}, 0, false, Layers::Ground},
+         {}},
+        {"default with food",
+         {here, {1, 1, 1}, 1, true},
+         {near, {1, 1, 1}, 0, true, Layers::Food},
+         {"TriggerEnter 1-2"}},
         {"ignore collision", {here, {1, 1, 1}, 1, false, Layers::IgnoreCollision}, {near}, {}},
-        {"ignore raycast still touches", {here, {1, 1, 1}, 1, true, Layers::IgnoreRaycast}, {near}, {"TriggerEnter 1-2"}},
+        {"ignore raycast still touches",
+         {here, {1, 1, 1}, 1, true, Layers::IgnoreRaycast},
+         {near},
+         {"TriggerEnter 1-2"}},
     };
-    for (PhysicsWorld::Broadphase mode : {PhysicsWorld::Broadphase::Grid, PhysicsWorld::Broadphase::AllPairs}) {
+    for (PhysicsWorld::Broadphase mode :
+         {PhysicsWorld::Broadphase::Grid, PhysicsWorld::Broadphase::AllPairs}) {
         for (const Case& c : cases) {
             PhysicsWorld world({2.0f, mode});
             addBox(world, c.a, 1);
@@ -274,8 +292,8 @@ TEST(PhysicsWorld, BadInputIsReportedAndLosesNothing) {
 
 TEST(PhysicsWorld, RaycastCases) {
     // Along +x from the origin: a box at 5 on Default, a trigger at 8, a box at 12 on Ignore Raycast, a
-    // sphere at 20 on a body on Ground, and a box around the origin. Two boxes face to face at z = 10 tie for a ray
-    // down their common face.
+    // sphere at 20 on a body on Ground, and a box around the origin. Two boxes face to face at z = 10 tie for
+    // a ray down their common face.
     PhysicsWorld world;
     addBox(world, {{5, 0, 0}}, 1);
     addBox(world, {{8, 0, 0}, {1, 1, 1}, 0, true}, 2);
@@ -302,9 +320,21 @@ TEST(PhysicsWorld, RaycastCases) {
     };
     const float inf = Mathf::Infinity;
     const Case cases[] = {
-        {"nearest, skipping the box it starts in", {0, 0, 0}, {1, 0, 0}, inf, LayerMask::defaultRaycastLayers, 1, 4.5f},
+        {"nearest, skipping the box it starts in",
+         {0, 0, 0},
+         {1, 0, 0},
+         inf,
+         LayerMask::defaultRaycastLayers,
+         1,
+         4.5f},
         {"hits a trigger", {6, 0, 0}, {1, 0, 0}, inf, LayerMask::defaultRaycastLayers, 2, 1.5f},
-        {"default mask skips Ignore Raycast", {10, 0, 0}, {1, 0, 0}, inf, LayerMask::defaultRaycastLayers, 4, 9},
+        {"default mask skips Ignore Raycast",
+         {10, 0, 0},
+         {1, 0, 0},
+         inf,
+         LayerMask::defaultRaycastLayers,
+         4,
+         9},
         {"a mask with it hits it", {10, 0, 0}, {1, 0, 0}, inf, all, 3, 1.5f},
         {"mask without Default", {0, 0, 0}, {1, 0, 0}, inf, noDefault, 4, 19},
         {"short of max distance", {6, 0, 0}, {1, 0, 0}, 1.4f, all, 0, 0},
@@ -324,7 +354,8 @@ TEST(PhysicsWorld, RaycastCases) {
         ASSERT_TRUE(hit) << c.name;
         EXPECT_EQ(hit->userData, c.hit) << c.name;
         EXPECT_NEAR(hit->distance, c.distance, 1e-4f) << c.name;
-        EXPECT_TRUE(Vector3::Approximately(hit->point, c.origin + c.direction.normalized() * c.distance, 1e-3f))
+        EXPECT_TRUE(
+            Vector3::Approximately(hit->point, c.origin + c.direction.normalized() * c.distance, 1e-3f))
             << c.name;
     }
 
@@ -379,12 +410,13 @@ TEST(PhysicsWorld, GridMatchesAllPairsOnRandomScenes) {
             ColliderDesc d;
             bool sphere = i % 3 == 0;
             d.shape = sphere ? ColliderShape::sphere({range(-0.5f, 0.5f), 0, 0}, range(0.2f, 2))
-                             : ColliderShape::box({0, 0, range(-1, 1)}, {range(0.2f, 3), range(0.2f, 2), range(0.2f, 3)});
+                             : ColliderShape::box({0, 0, range(-1, 1)},
+                                                  {range(0.2f, 3), range(0.2f, 2), range(0.2f, 3)});
             d.isTrigger = unit(rng) < 0.5f;
             d.layer = unit(rng) < 0.2f ? Layers::IgnoreRaycast : Layers::Default;
             d.userData = 10000 + i;
-            statics.push_back(addEverywhere(
-                d, Pose{{range(495, 545), range(-1, 1), range(-25, 25)}, Quaternion::Euler(0, range(0, 360), 0)}));
+            statics.push_back(addEverywhere(d, Pose{{range(495, 545), range(-1, 1), range(-25, 25)},
+                                                    Quaternion::Euler(0, range(0, 360), 0)}));
         }
         ColliderDesc ground;
         ground.shape = ColliderShape::box({}, {200, 0.2f, 200});
@@ -401,7 +433,8 @@ TEST(PhysicsWorld, GridMatchesAllPairsOnRandomScenes) {
             d.userData = 20000 + i;
             moverPos.push_back({range(495, 545), 0.5f, range(-25, 25)});
             moverYaw.push_back(range(0, 360));
-            movers.push_back(addEverywhere(d, Pose{moverPos.back(), Quaternion::Euler(0, moverYaw.back(), 0)}));
+            movers.push_back(
+                addEverywhere(d, Pose{moverPos.back(), Quaternion::Euler(0, moverYaw.back(), 0)}));
         }
 
         std::size_t totalEvents = 0, totalHits = 0;
@@ -423,8 +456,8 @@ TEST(PhysicsWorld, GridMatchesAllPairsOnRandomScenes) {
                 std::size_t who = std::size_t(unit(rng) * movers.size()) % movers.size();
                 ColliderId pick = statics[std::size_t(unit(rng) * statics.size()) % statics.size()];
                 if (unit(rng) < 0.7f) {
-                    for (const RaycastHit& h : reference.raycastAll(moverPos[who] + Vector3(0, 5, 0), Vector3::down(),
-                                                                    10, LayerMask::everything)) {
+                    for (const RaycastHit& h : reference.raycastAll(
+                             moverPos[who] + Vector3(0, 5, 0), Vector3::down(), 10, LayerMask::everything)) {
                         if (reference.body(h.collider) == 0) {
                             pick = h.collider;
                             break;
@@ -445,9 +478,11 @@ TEST(PhysicsWorld, GridMatchesAllPairsOnRandomScenes) {
                     } else if (r < 0.7f && w->isValid(pick)) {
                         // Resized across the fine and coarse grids' limits, or turned into a sphere.
                         float size = 0.2f + 3 * float(step % 5) / 4;
-                        w->setShape(pick, change % 2 ? ColliderShape::sphere({}, size / 2)
-                                                     : ColliderShape::box({}, {size, 1, size * 0.7f}),
-                                    Pose{moverPos[who] + Vector3(1, 0, 0), Quaternion::Euler(0, float(step), 0)});
+                        w->setShape(
+                            pick,
+                            change % 2 ? ColliderShape::sphere({}, size / 2)
+                                       : ColliderShape::box({}, {size, 1, size * 0.7f}),
+                            Pose{moverPos[who] + Vector3(1, 0, 0), Quaternion::Euler(0, float(step), 0)});
                     } else if (r < 0.75f) {
                         w->setShape(movers[who], ColliderShape::box({0, 0, 1}, {1 + float(change), 1, 2}),
                                     Pose{moverPos[who]});

@@ -92,7 +92,8 @@ bool segmentMeetsBox(Vector3 p, Vector3 q, const Obb& b) {
 }
 
 bool edgesMeet(const Obb& a, const Obb& b) {
-    const Vector3 h[3] = {a.axis[0] * a.halfExtents.x, a.axis[1] * a.halfExtents.y, a.axis[2] * a.halfExtents.z};
+    const Vector3 h[3] = {a.axis[0] * a.halfExtents.x, a.axis[1] * a.halfExtents.y,
+                          a.axis[2] * a.halfExtents.z};
     for (int axis = 0; axis < 3; ++axis) {
         const int u = (axis + 1) % 3, v = (axis + 2) % 3;
         for (float su : {-1.0f, 1.0f}) {
@@ -153,7 +154,14 @@ TEST(Shapes, RayCases) {
         {"box from -x", {-5, 0, 0}, {1, 0, 0}, inf, false, &unitBox, 4.0f, {-1, 0, 0}},
         {"box from +z", {0.5f, 0.5f, 3}, {0, 0, -1}, inf, false, &unitBox, 2.0f, {0, 0, 1}},
         {"box from below", {0, -3, 0}, {0, 1, 0}, inf, false, &unitBox, 2.0f, {0, -1, 0}},
-        {"turned box corner", {-5, 0, 0}, {1, 0, 0}, inf, false, &turned, 5 - std::sqrt(2.0f), {-0.7071f, 0, -0.7071f}},
+        {"turned box corner",
+         {-5, 0, 0},
+         {1, 0, 0},
+         inf,
+         false,
+         &turned,
+         5 - std::sqrt(2.0f),
+         {-0.7071f, 0, -0.7071f}},
         {"box starts inside", {0.2f, 0, 0}, {1, 0, 0}, inf, false, &unitBox, std::nullopt, {}},
         {"box starts on face, points in", {-1, 0, 0}, {1, 0, 0}, inf, false, &unitBox, 0.0f, {-1, 0, 0}},
         {"box behind", {5, 0, 0}, {1, 0, 0}, inf, false, &unitBox, std::nullopt, {}},
