@@ -9,26 +9,13 @@
 
 namespace {
 
-int densestLevel() {
-    const Level_Manager* catalogue = Level_Manager::Instance();
-    int best = 0;
-    long long most = -1;
-    for (int i = 0; i < static_cast<int>(catalogue->levels.size()); ++i) {
-        long long pieces = levelStats(catalogue->levels[static_cast<size_t>(i)]).cropPieces;
-        if (pieces > most) {
-            most = pieces;
-            best = i;
-        }
-    }
-    return best;
-}
 
 void BM_MatchFrame(benchmark::State& state) {
     Resources::setRoot(CROPTRAIN_BENCH_ASSETS);
     SaveStore::useMemory();
     sim::prepareGame();
     sim::MatchConfig config;
-    config.level = densestLevel();
+    config.level = densestLevel(*Level_Manager::Instance());
     config.driver = static_cast<sim::Driver>(state.range(0));
     config.seed = 7;
     auto session = std::make_unique<sim::MatchSession>(config);

@@ -42,26 +42,13 @@ void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
-int densestLevel() {
-    const Level_Manager* catalogue = Level_Manager::Instance();
-    int best = 0;
-    long long most = -1;
-    for (int i = 0; i < static_cast<int>(catalogue->levels.size()); ++i) {
-        long long pieces = levelStats(catalogue->levels[static_cast<size_t>(i)]).cropPieces;
-        if (pieces > most) {
-            most = pieces;
-            best = i;
-        }
-    }
-    return best;
-}
 
 // A bare controller and a placer: what planting needs, without the rest of the match.
 void BM_PlantDensestLevel(benchmark::State& state) {
     Resources::setRoot(CROPTRAIN_BENCH_ASSETS);
     SaveStore::useMemory();
     content::RegisterScenes();
-    const int level = densestLevel();
+    const int level = densestLevel(*Level_Manager::Instance());
     long long pieces = 0;
     long long bytes = 0;
     for (auto _ : state) {

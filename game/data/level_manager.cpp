@@ -512,3 +512,16 @@ std::vector<std::string> catalogueSummary(const Level_Manager& catalogue) {
     }
     return lines;
 }
+
+int densestLevel(const Level_Manager& catalogue) {
+    int best = 0;
+    std::int64_t most = -1;
+    for (std::size_t i = 0; i < catalogue.levels.size(); ++i) {
+        const std::int64_t pieces = levelStats(catalogue.levels[i]).cropPieces;
+        if (pieces > most) {
+            most = pieces;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}

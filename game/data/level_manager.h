@@ -105,6 +105,9 @@ struct LevelStats {
 
 LevelStats levelStats(const Level& level);
 
+// Index of the level with the most crop pieces (the first of equals).
+int densestLevel(const Level_Manager& catalogue);
+
 // Pickups (crop pieces) that fill the level's total target: a load completes on its capasityOfNode + 1-th
 // piece. The match's pickup target per level is set from this, so completing a level means filling its
 // loads.
