@@ -9,7 +9,6 @@
 
 namespace {
 
-
 void BM_MatchFrame(benchmark::State& state) {
     Resources::setRoot(CROPTRAIN_BENCH_ASSETS);
     SaveStore::useMemory();

@@ -2,9 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <atomic>
 #include <cstdlib>
-#include <malloc.h>
 #include <new>
 
 #include "engine/core/engine.h"
@@ -38,10 +38,11 @@ void operator delete(void* p) noexcept {
     liveBytes -= static_cast<long long>(malloc_usable_size(p));
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
 
 namespace {
-
 
 // A bare controller and a placer: what planting needs, without the rest of the match.
 void BM_PlantDensestLevel(benchmark::State& state) {
@@ -74,8 +75,8 @@ void BM_PlantDensestLevel(benchmark::State& state) {
     state.counters["pieces"] = static_cast<double>(pieces);
     state.counters["bytes_per_piece"] = static_cast<double>(bytes) / static_cast<double>(pieces);
     state.counters["ns_per_piece"] =
-        benchmark::Counter(static_cast<double>(pieces), benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(pieces),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PlantDensestLevel)->Unit(benchmark::kMillisecond)->Iterations(5);
 
