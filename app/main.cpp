@@ -2,14 +2,12 @@
 #include <cstdio>
 
 #include "app/app_context.h"
+#include "app/play_command.h"
 #include "app/sim_command.h"
 #include "app/store_command.h"
 #include "build_info.h"
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
-#include "engine/platform/save_store.h"
-#include "game/content/scenes.h"
 #include "game/data/level_manager.h"
 
 namespace {
@@ -42,31 +40,6 @@ void addAssetsCommand(CLI::App& app, const CommonOptions& options, int& status) 
         for (const std::string& line : catalogueSummary(std::get<Level_Manager>(result))) {
             std::printf("%s\n", line.c_str());
         }
-        status = kExitOk;
-    });
-}
-
-// Until the window exists the game starts headless: the menu scene is built and run for a moment, which
-// writes the first-run values, and the state the menu would show is printed.
-void addPlayCommand(CLI::App& app, const CommonOptions& options, int& status) {
-    CLI::App* play = app.add_subcommand("play", "Start the game (headless menu for now)");
-    play->fallthrough();
-    play->callback([&options, &status] {
-        app::setUpLogAndAssets(options);
-        if ((status = app::openSave(options)) != kExitOk) {
-            return;
-        }
-        app::seedRandom(options, 0);
-        content::RegisterScenes();
-        Engine& engine = Engine::instance();
-        engine.loadSceneNow("Splash");
-        for (int i = 0; i < 60; ++i) {
-            engine.RunFrame(1.0f / 60.0f);
-        }
-        std::printf("%s %s: menu ready (headless) - coins %d, level %d, vehicle %d\n",
-                    build_info::kProductName, build_info::kVersion, SaveStore::GetInt("Total_Coins"),
-                    SaveStore::GetInt("Current_Level") + 1, SaveStore::GetInt("Player_Index") + 1);
-        app::shutDown();
         status = kExitOk;
     });
 }

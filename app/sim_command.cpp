@@ -27,7 +27,7 @@ void addSimCommand(CLI::App& app, const CommonOptions& options, int& status) {
     cmd->add_option("--level", sim->level, "Level index, 0 to 9")->check(CLI::Range(0, 9));
     cmd->add_option("--vehicle", sim->vehicle, "Vehicle index, 0 to 9")->check(CLI::Range(0, 9));
     cmd->add_option("--driver", sim->driver, "What the player's stick does")
-        ->check(CLI::IsMember({"idle", "straight", "circle"}));
+        ->check(CLI::IsMember({"idle", "straight", "circle", "autopilot"}));
     cmd->add_option("--matches", sim->matches, "Matches to run; match m uses seed + m")->check(CLI::Range(1, 100000));
     cmd->add_option("--frame-time", sim->frameTime, "Fixed frame time, seconds")->check(CLI::Range(0.001f, 0.1f));
     cmd->add_flag("--json", sim->json, "Print JSON lines (the only format; accepted for scripts)");

@@ -143,7 +143,7 @@ Hud BuildHud() {
 
     // Below the panel in drawing order: the stick is dragged anywhere over the lower part of the screen.
     // It takes no pointer hits itself, so the press reaches the stick.
-    GameObject* stick = uiObject("JoyStickArea", canvasObject->transform());
+    GameObject* stick = uiObject("joyStickArea", canvasObject->transform());
     rectOf(stick)->Stretch();
     rectOf(stick)->setAnchorMax({1, 0.62f});
     addImage(stick, Color::clear())->raycastTarget = false;

@@ -11,10 +11,13 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/content/effects.h"
+#include "game/content/end_screens.h"
 #include "game/content/field_layout.h"
 #include "game/content/field_templates.h"
 #include "game/content/hud.h"
+#include "game/content/load_templates.h"
 #include "game/content/model_parts.h"
+#include "game/content/revive_panel.h"
 #include "game/content/scenery.h"
 #include "game/content/vehicle_templates.h"
 #include "game/data/runtime_object_placement.h"
@@ -144,6 +147,8 @@ void buildPlayArea() {
     gm->LVL_Progressbar = hud.progressBar;
     gm->LVL_Progress_TXT = hud.progressText;
     gm->LVL_Target_Value = levelTargetValues(catalogue);
+    BuildEndScreens(*gm, environments);
+    BuildRevivePanel(hud.canvas->transform(), *gm);
 }
 
 }  // namespace
@@ -162,6 +167,7 @@ std::vector<float> levelTargetValues(const Level_Manager* catalogue) {
 void RegisterPlayAreaTemplates() {
     RegisterVehicleTemplates();
     RegisterFieldTemplates();
+    RegisterLoadTemplates();
 }
 
 std::vector<std::string> playAreaTemplateNames() {
@@ -170,6 +176,9 @@ std::vector<std::string> playAreaTemplateNames() {
         out.push_back(name);
     }
     for (const std::string& name : fieldTemplateNames()) {
+        out.push_back(name);
+    }
+    for (const std::string& name : loadTemplateNames()) {
         out.push_back(name);
     }
     return out;

@@ -10,13 +10,16 @@
 #include "engine/core/templates.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "game/content/load_templates.h"
 #include "game/content/model_parts.h"
 #include "game/vehicles/arrow_off_set.h"
 #include "game/vehicles/carts.h"
 #include "game/vehicles/detector.h"
+#include "game/vehicles/front_point.h"
 #include "game/vehicles/opponent_control.h"
 #include "game/vehicles/player_control.h"
 #include "game/vehicles/tractor_movement.h"
+#include "game/vehicles/turn_detect.h"
 
 namespace content {
 
@@ -393,7 +396,25 @@ GameObject* buildHead(GameObject* root, const VehicleDef& def, const Livery& liv
     }
     train->body.emplace_back(model);
 
-    buildCutter(head->transform(), def, livery, driver);
+    GameObject* cutter = buildCutter(head->transform(), def, livery, driver);
+    // The harvester head, its bursts, and the load it fills on the roof.
+    static_assert(FrontPoint::kFirstFrameGrowth == kCutterFirstFrameGrowth);
+    auto* harvester = cutter->AddComponent<FrontPoint>();
+    harvester->root = train;
+    const CutEffects fx = BuildCutEffects(cutter->transform(), cutter->GetComponent<BoxCollider>()->size());
+    harvester->ps = fx.burst;
+    harvester->ps2 = fx.dust;
+    harvester->ps3 = fx.spray;
+    harvester->stoneobj = stoneMeshNames();
+    const RackMount mount = rackMountOf(def.parts);
+    if (driver == Driver::Player) {
+        BuildPlayerLoad(model->transform(), head->transform(), mount, def.cart);
+        const LevelBadge badge = BuildLevelBadge(head->transform());
+        harvester->levelSlider = badge.slider;
+        harvester->levelUpText = badge.text;
+    } else {
+        harvester->AI_S_Collect_script = BuildOpponentLoad(model->transform(), mount);
+    }
 
     // The nose: whatever the head drives into, this sensor touches first.
     GameObject* sensor =
@@ -412,15 +433,20 @@ GameObject* buildHead(GameObject* root, const VehicleDef& def, const Livery& liv
             const char* name;
             float x;
             float z;
+            bool left, right, middle;
         } sensors[] = {
-            {"TurnSensor_Middle", 0, sensorZ + 0.3f},
-            {"TurnSensor_Left", -def.cutterWidth * 0.5f, sensorZ},
-            {"TurnSensor_Right", def.cutterWidth * 0.5f, sensorZ},
+            {"TurnSensor_Middle", 0, sensorZ + 0.3f, false, false, true},
+            {"TurnSensor_Left", -def.cutterWidth * 0.5f, sensorZ, true, false, false},
+            {"TurnSensor_Right", def.cutterWidth * 0.5f, sensorZ, false, true, false},
         };
         for (const auto& s : sensors) {
             GameObject* turn = makeEmpty(s.name, head->transform(), {s.x, 0, s.z});
             turn->setLayer(Layers::IgnoreRaycast);
             addBox(turn, {0.6f, 1.2f, 0.6f}, {}, true);
+            auto* detect = turn->AddComponent<TURN_DETECT>();
+            detect->Left_Turn = s.left;
+            detect->Right_Turn = s.right;
+            detect->Middle_Turn = s.middle;
         }
         GameObject* arrow = makeEmpty("Arrow", head->transform(), {0, 0, front + 2.5f});
         auto* steering = head->AddComponent<PlayerControl>();
@@ -432,7 +458,7 @@ GameObject* buildHead(GameObject* root, const VehicleDef& def, const Livery& liv
     } else {
         // Skipped by the opponent's own rays from the start; its safe zone sets the same layer again.
         sensor->setLayer(Layers::IgnoreRaycast);
-        head->AddComponent<OpponentControl>();
+        head->AddComponent<OpponentControl>()->root = train;
     }
     return head;
 }

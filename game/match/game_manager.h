@@ -61,7 +61,7 @@ public:
     std::vector<Ref<Transform>> shops;
     std::vector<Ref<GameObject>> TargetBoxes;
     std::vector<Ref<Image>> targetImg;
-    std::vector<Ref<Text>> targetText;
+    std::vector<Ref<CountAnimation>> targetText;  // loads / target counters, one per crop kind
     std::vector<Ref<Transform>> Sell_Tractor_POS;
     Ref<GameObject> GameOverPanel;
     std::string ps;  // crash effect template
@@ -107,6 +107,11 @@ public:
     void BT_Collect2x();
     void CoinsDouble();
     void OnDestroy() override;
+    bool levelComplete() const { return isLevelComplete; }
+    const std::string& endMessage() const { return endMessage_; }
+    bool sellScreenOpen() const { return sellScreenOpen_; }
+    bool sold() const { return sold_; }
+    bool resultScreenOpen() const { return resultScreenOpen_; }
 
     // Crash and revive (game/match/crash_revive.cpp).
     void DecreaseReviveTimer();
@@ -133,6 +138,7 @@ private:
     void sortStandings();  // the per-frame easing of the standings boxes
     Coroutine showGameOverScreen(float delay);
     Coroutine GotoHome(float delay);
+    void openSellScreen();
     Coroutine CheckReviveTime();
     float targetValue() const;
     void fillMissingTargets(const Level_Manager& catalogue);
@@ -155,4 +161,13 @@ private:
     int aiTargetIndex = 0;
     bool matchOver_ = false;
     std::string endMessage_;  // the failure reason the result screen shows
+    // Match end: which screens have opened, and the one-time sale, doubling and banking of coins.
+    bool sellScreenOpen_ = false;
+    bool sold_ = false;
+    bool resultScreenOpen_ = false;
+    bool coinsDoubled_ = false;
+    bool coinsBanked_ = false;
+    // Crash and revive: halted from a crash until the revive or the end; the offer's countdown is running.
+    bool crashHalted_ = false;
+    bool reviveOfferOpen_ = false;
 };

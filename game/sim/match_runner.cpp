@@ -7,19 +7,35 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
+#include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/platform/frame_hooks.h"
 #include "engine/platform/input.h"
 #include "engine/platform/save_store.h"
+#include "engine/ui/button.h"
 #include "game/content/scenes.h"
 #include "game/data/runtime_object_placement.h"
+#include "game/load/stone_collect_manager.h"
 #include "game/match/game_manager.h"
 #include "game/upgrades/upgrade_tuning.h"
 #include "game/vehicles/tractor_movement.h"
+#include "game/widgets/count_animation.h"
 
 namespace sim {
 
 namespace {
+
+// A player looks at the counted coins for this long at most before going home.
+constexpr double kResultScreenSeconds = 3.0;
+
+// Presses a scene button as a click would; the handler itself when the scene has no such button.
+template <typename Fallback>
+void press(GameObject* holder, Fallback fallback) {
+    Button* button = holder ? holder->GetComponent<Button>() : nullptr;
+    if (!button || !button->click()) {
+        fallback();
+    }
+}
 
 // The stick a driver holds at game time t.
 void holdStick(Driver driver, float t) {
@@ -36,6 +52,8 @@ void holdStick(Driver driver, float t) {
             x = std::cos(t);
             y = std::sin(t);
             break;
+        case Driver::Autopilot:
+            return;  // the session's autopilot holds the stick
     }
     Input::SetAxis("Horizontal", x);
     Input::SetAxis("Vertical", y);
@@ -62,6 +80,8 @@ bool parseDriver(std::string_view text, Driver& out) {
         out = Driver::Straight;
     } else if (text == "circle") {
         out = Driver::Circle;
+    } else if (text == "autopilot") {
+        out = Driver::Autopilot;
     } else {
         return false;
     }
@@ -76,6 +96,8 @@ std::string_view driverName(Driver d) {
             return "straight";
         case Driver::Circle:
             return "circle";
+        case Driver::Autopilot:
+            return "autopilot";
     }
     return "idle";
 }
@@ -101,6 +123,7 @@ MatchSession::MatchSession(const MatchConfig& config) : config_(config) {
     upgrade_tuning::WriteFirstRunDefaults();
     SaveStore::SetInt("Current_Level", config.level);
     SaveStore::SetInt("Player_Index", config.vehicle);
+    seen_.coinsBefore = SaveStore::GetInt("Total_Coins");
     engine.loadSceneNow("PlayArea");
 
     const Level_Manager* catalogue = Level_Manager::Instance();
@@ -110,14 +133,16 @@ MatchSession::MatchSession(const MatchConfig& config) : config_(config) {
         // Generous: the clock, a revive offer and the end screens all fit well inside this.
         maxFrames_ = static_cast<long long>((lvlTime_ + 120) / config.frameTime);
     }
-    wallMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+    wallMs_ +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
 }
 
-MatchSession::~MatchSession() { Engine::instance().reset(); }
+MatchSession::~MatchSession() {
+    Engine::instance().reset();
+}
 
 bool MatchSession::over() const {
-    GameManager* gm = GameManager::instance.get();
-    return !started_ || !gm || gm->matchOver() || frames_ >= maxFrames_;
+    return !started_ || menuBack_ || frames_ >= maxFrames_;
 }
 
 bool MatchSession::step() {
@@ -126,8 +151,15 @@ bool MatchSession::step() {
     }
     auto wallStart = std::chrono::steady_clock::now();
     holdStick(config_.driver, Time::time());
+    if (config_.driver == Driver::Autopilot) {
+        const Stick stick = autopilot_.steer();
+        Input::SetAxis("Horizontal", stick.x);
+        Input::SetAxis("Vertical", stick.y);
+    }
+    pressEndScreenButtons();
     Engine::instance().RunFrame(config_.frameTime);
     ++frames_;
+    observe();
     if (Transform* head = playerHead()) {
         Vector3 p = head->position();
         if (haveHead_) {
@@ -136,33 +168,78 @@ bool MatchSession::step() {
         lastHead_ = p;
         haveHead_ = true;
     }
-    wallMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+    wallMs_ +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
     return !over();
 }
 
-MatchResult MatchSession::result() const {
-    MatchResult result;
-    result.config = config_;
-    result.frames = frames_;
-    result.gameSeconds = Time::time();
-    result.playerTravel = travel_;
-    result.wallMs = wallMs_;
+void MatchSession::pressEndScreenButtons() {
     GameManager* gm = GameManager::instance.get();
-    if (!started_ || !gm) {
-        result.outcome = "no-match";
-        return result;
+    if (!gm || !gm->matchOver()) {
+        return;
     }
+    // A revive offer is left to run out; the sale and the way home are taken as they come.
+    if (gm->sellScreenOpen() && !gm->sold()) {
+        press(gm->Sell_BTN_Obj.get(), [gm] { gm->BT_Sell_click(); });
+    }
+    if (gm->resultScreenOpen() && !homePressed_) {
+        const bool counted = gm->coinsText && gm->coinsText->endedAnimation;
+        if (counted || Time::timeExact() - resultOpenedAt_ >= kResultScreenSeconds) {
+            homePressed_ = true;
+            GameObject* home = GameObject::Find("HomeButton");
+            press(home, [gm] { gm->BT_Home(); });
+        }
+    }
+}
+
+void MatchSession::observe() {
+    GameManager* gm = GameManager::instance.get();
+    if (!gm) {
+        Scene* scene = SceneManager::GetActiveScene();
+        if (scene && scene->name() == "Splash") {
+            menuBack_ = true;
+            seen_.coinsAfter = SaveStore::GetInt("Total_Coins");
+        }
+        return;
+    }
+    MatchResult& r = seen_;
+    // A halt that is not the end is a crash; moving again before the end is a revive.
+    const int chk = gm->CHK_GAME_OVER;
     if (!gm->matchOver()) {
-        result.outcome = "unfinished";
-    } else {
-        result.outcome = gm->remainingTime() < 0 ? "timeout" : "halted";
+        if (lastChk_ == 0 && chk != 0) {
+            ++r.crashes;
+        } else if (lastChk_ != 0 && chk == 0) {
+            r.revived = true;
+        }
     }
-    result.clockTicks = lvlTime_ - gm->remainingTime();
-    result.pickups = gm->LVL_CurrentStone;
-    result.target = gm->LVL_Target;
+    lastChk_ = chk;
+
+    if (gm->matchOver()) {
+        if (r.outcome.empty()) {
+            r.gameSeconds = Time::timeExact();
+            r.completed = gm->levelComplete();
+            r.outcome = r.completed ? "target" : gm->endMessage() == "VEHICLE CRASHED" ? "crash" : "timeout";
+        }
+        if (gm->resultScreenOpen() && resultOpenedAt_ < 0) {
+            resultOpenedAt_ = Time::timeExact();
+        }
+    }
+    r.clockTicks = lvlTime_ - gm->remainingTime();
+    r.pickups = gm->LVL_CurrentStone;
+    r.target = gm->LVL_Target;
+    r.reward = gm->newCollection;
+    r.sold = gm->sold();
+    r.standings.clear();
+    for (const States& s : gm->sortedStates) {
+        r.standings.push_back(s.index);
+    }
+    if (Stone_Collect_Manager* load = Stone_Collect_Manager::instance.get()) {
+        r.stones = static_cast<int>(load->collected_Stone.size());
+    }
     if (RuntimeObjectPlacement* placer = RuntimeObjectPlacement::instance.get()) {
-        result.cropsPlanted = placer->counter;
+        r.cropsPlanted = placer->counter;
     }
+    r.opponents.clear();
     const auto& vehicles = gm->vehicles();
     for (size_t slot = 0; slot < vehicles.size(); ++slot) {
         TractorMovement* train = vehicles[slot].get();
@@ -170,10 +247,10 @@ MatchResult MatchSession::result() const {
             continue;
         }
         if (slot == 0) {
-            result.playerCollection = train->totalCollection;
+            r.playerCollection = train->totalCollection;
             if (train->BodyParts.size() > 1 && train->BodyParts.back() && train->BodyParts[0]) {
-                result.cartSpread = Vector3::Distance(train->BodyParts.back()->transform()->position(),
-                                                      train->BodyParts[0]->transform()->position());
+                r.cartSpread = Vector3::Distance(train->BodyParts.back()->transform()->position(),
+                                                 train->BodyParts[0]->transform()->position());
             }
             continue;
         }
@@ -182,7 +259,26 @@ MatchResult MatchSession::result() const {
         int t = train->tractorId - 1;
         o.templateName = t >= 0 && t < static_cast<int>(gm->aiPrefeb.size()) ? gm->aiPrefeb[t] : "";
         o.collection = train->totalCollection;
-        result.opponents.push_back(o);
+        r.opponents.push_back(o);
+    }
+}
+
+MatchResult MatchSession::result() const {
+    MatchResult result = seen_;
+    result.config = config_;
+    result.frames = frames_;
+    result.playerTravel = travel_;
+    result.wallMs = wallMs_;
+    if (!started_) {
+        result.outcome = "no-match";
+        return result;
+    }
+    if (result.outcome.empty()) {
+        result.outcome = "unfinished";
+        result.gameSeconds = Time::timeExact();
+    }
+    if (!menuBack_) {
+        result.coinsAfter = SaveStore::GetInt("Total_Coins");
     }
     return result;
 }
@@ -201,12 +297,21 @@ std::string MatchResult::json() const {
     j["seed"] = config.seed;
     j["driver"] = driverName(config.driver);
     j["outcome"] = outcome;
+    j["completed"] = completed;
     j["frames"] = frames;
     j["game_seconds"] = std::round(gameSeconds * 1000.0) / 1000.0;
     j["clock_ticks"] = clockTicks;
     j["crops_planted"] = cropsPlanted;
     j["pickups"] = pickups;
     j["target"] = target;
+    j["reward"] = reward;
+    j["sold"] = sold;
+    j["crashes"] = crashes;
+    j["revived"] = revived;
+    j["coins_before"] = coinsBefore;
+    j["coins_after"] = coinsAfter;
+    j["standings"] = standings;
+    j["stones"] = stones;
     j["player_collection"] = playerCollection;
     j["player_travel"] = std::round(static_cast<double>(playerTravel) * 100.0) / 100.0;
     j["cart_spread"] = std::round(static_cast<double>(cartSpread) * 100.0) / 100.0;

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "game/sim/autopilot.h"
 
 namespace sim {
 
-enum class Driver { Idle, Straight, Circle };
+enum class Driver { Idle, Straight, Circle, Autopilot };
 
-// Parses "idle", "straight", "circle"; false for anything else.
+// Parses "idle", "straight", "circle", "autopilot"; false for anything else.
 bool parseDriver(std::string_view text, Driver& out);
 std::string_view driverName(Driver d);
 
@@ -33,16 +34,26 @@ struct OpponentResult {
 
 struct MatchResult {
     MatchConfig config;
-    std::string outcome;  // "timeout" once the clock ran out
-    long long frames = 0;
-    double gameSeconds = 0;
+    // "target", "timeout" or "crash" once the match ended; "unfinished" or "no-match" otherwise.
+    std::string outcome;
+    bool completed = false;
+    long long frames = 0;    // the whole session, result screens included
+    double gameSeconds = 0;  // game time when the match ended
     int clockTicks = 0;
     int cropsPlanted = 0;
     float pickups = 0;
     float target = 0;
-    int playerCollection = 0;  // the player's train tally
-    float playerTravel = 0;    // how far the head moved, units
-    float cartSpread = 0;      // distance from the head to the last cart at the end
+    float reward = 0;  // coins as the game holds them, before truncation
+    bool sold = false;
+    int crashes = 0;
+    bool revived = false;
+    int coinsBefore = 0;
+    int coinsAfter = 0;          // read back once the menu is up again
+    std::vector<int> standings;  // slots, leader first
+    int stones = 0;              // load items on the player's vehicle
+    int playerCollection = 0;    // the player's train tally
+    float playerTravel = 0;      // how far the head moved, units
+    float cartSpread = 0;        // distance from the head to the last cart at the end
     std::vector<OpponentResult> opponents;
     double wallMs = 0;
 
@@ -62,9 +73,11 @@ public:
     MatchSession& operator=(const MatchSession&) = delete;
 
     bool started() const { return started_; }
-    // One frame with the driver's stick; false once the match has ended (or never started).
+    // One frame with the driver's stick, and the end screens' buttons pressed as a player would; false once
+    // the menu is back (or the match never started).
     bool step();
     bool over() const;
+    bool menuBack() const { return menuBack_; }
     MatchResult result() const;
 
 private:
@@ -75,8 +88,18 @@ private:
     int lvlTime_ = 0;
     float travel_ = 0;
     Vector3 lastHead_;
+    Autopilot autopilot_;  // used by Driver::Autopilot only
     bool haveHead_ = false;
     double wallMs_ = 0;
+
+    // What the match showed last, kept because the play scene is gone when the session ends.
+    void pressEndScreenButtons();
+    void observe();
+    MatchResult seen_;
+    int lastChk_ = 0;
+    double resultOpenedAt_ = -1;
+    bool homePressed_ = false;
+    bool menuBack_ = false;
 };
 
 MatchResult runMatch(const MatchConfig& config);

@@ -1,10 +1,35 @@
 #pragma once
-// An opponent's driver: steers its train by three sensor rays.
+// An opponent's driver: steers its train by three sensor rays. A short ray straight ahead swerves it away
+// from what it must not drive into; two long diagonal rays pick dropped carts as its target.
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/physics/physics.h"
+
+class TractorMovement;
 
 class OpponentControl : public Component {
 public:
+    Ref<TractorMovement> root;  // the opponent's train; its target is read and written here
+    Vector3 fwd;
+    RaycastHit hit;  // the last ray's hit
+    float forwardDistance = 5;
+    float angledDistance = 20;
+    float rotationTime = 3;
+    // Start of the blocked-ahead watch, on the game clock; 0 while the watch is not running.
+    float startTime = 0;
     // Avoiding: it neither faces nor picks up targets while this holds.
     bool changeDirection = false;
+
+    void Awake() override;
+    void Update() override;
+
+    // Casts the rays of one frame: ahead first, then right, then left; the first that hits decides.
+    void Sensors();
+    // Judges what the forward ray hit and swerves right by a random angle in [startRange, endRange] when the
+    // opponent must avoid it or has been blocked too long.
+    void CheckCollision(float startRange, float endRange);
+
+    // Whether a forward hit on this collider is one to steer away from.
+    static bool IsAvoided(const Collider& collider);
 };

@@ -23,8 +23,9 @@ kept=$(ls "$tmp"/bad.db.corrupt-* 2>/dev/null | head -1)
 grep -q "bad.db.corrupt-" "$tmp/err" || fail "nothing said the file was kept aside: $(cat "$tmp/err")"
 grep -q "bad.db.corrupt-" "$XDG_STATE_HOME/croptrain/croptrain.log" || fail "the log file does not say so"
 
-# The headless start writes first-run values; get and reset work on them.
-"$bin" play --save "$tmp/p.db" >/dev/null 2>&1 || fail "play exited $?"
+# A short offscreen start writes first-run values; get and reset work on them.
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$bin" play --frames 2 --save "$tmp/p.db" >/dev/null 2>&1 ||
+    fail "play exited $?"
 [ "$("$bin" store get Total_Coins --save "$tmp/p.db" 2>/dev/null)" = "500" ] || fail "Total_Coins is not 500"
 [ "$("$bin" store get Sound --save "$tmp/p.db" 2>/dev/null)" = "1" ] || fail "Sound is not 1"
 [ "$("$bin" store get No_Such_Key --save "$tmp/p.db" 2>/dev/null)" = "0" ] || fail "an absent key does not read 0"

@@ -18,7 +18,9 @@ protected:
         SaveStore::useMemory();
         sim::prepareGame();
     }
+    // Each match starts from a fresh store: coins won by one would otherwise show in the next one's figures.
     static sim::MatchResult run(int level, sim::Driver driver, std::int64_t seed = 1) {
+        SaveStore::useMemory();
         sim::MatchConfig config;
         config.level = level;
         config.driver = driver;

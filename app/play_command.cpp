@@ -1,0 +1,173 @@
+#include "app/play_command.h"
+
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/platform/paths.h"
+#include "engine/platform/save_store.h"
+#include "engine/platform/sdl_app.h"
+#include "engine/platform/window_prefs.h"
+#include "engine/render/render_system.h"
+#include "game/content/scenes.h"
+#include "game/upgrades/upgrade_tuning.h"
+
+namespace {
+
+constexpr int kDefaultScreenshotFrames = 120;
+constexpr std::string_view kMenuScene = "Splash";
+constexpr std::string_view kMatchScene = "PlayArea";
+
+struct PlayOptions {
+    bool windowed = false;
+    bool fullscreen = false;
+    std::string size;
+    std::string screenshot;
+    std::optional<int> frames;
+    std::string scene{kMenuScene};
+    std::optional<int> level;
+};
+
+// The renderer as the window sees it.
+class RenderSystemFrames : public FrameRenderer {
+public:
+    bool init() { return system_.init(); }
+    void renderFrame(int drawableWidth, int drawableHeight) override {
+        system_.renderFrame(drawableWidth, drawableHeight);
+    }
+    bool writeScreenshot(const std::filesystem::path& path, std::string& why) override {
+        if (!system_.writePng(path)) {
+            why = "the renderer could not write it (the log says why)";
+            return false;
+        }
+        return true;
+    }
+    void toggleStats() override { system_.toggleStatsOverlay(); }
+    void setPointer(Vector2 position, bool present) override { system_.setPointer(position, present); }
+
+private:
+    RenderSystem system_;
+};
+
+std::unique_ptr<FrameRenderer> makeRenderer(std::string& why) {
+    auto frames = std::make_unique<RenderSystemFrames>();
+    if (!frames->init()) {
+        why = "its shaders or buffers could not be made (the log says which)";
+        return nullptr;
+    }
+    return frames;
+}
+
+// The menu's first steps, then the match: what a player would have done to get there.
+void enterScene(Engine& engine, const PlayOptions& play) {
+    engine.loadSceneNow(kMenuScene);
+    if (play.scene == kMatchScene) {
+        upgrade_tuning::WriteFirstRunDefaults();
+    }
+    if (play.level) {
+        SaveStore::SetInt("Current_Level", *play.level);
+    }
+    if (play.scene != kMenuScene) {
+        engine.loadSceneNow(play.scene);
+    }
+    SaveStore::commit();
+}
+
+int runWindow(const CommonOptions& options, const PlayOptions& play) {
+    app::setUpLogAndAssets(options);
+
+    const bool scripted = play.frames.has_value() || !play.screenshot.empty();
+    WindowPrefs prefs;
+    if (!scripted) {
+        window_prefs::Loaded loaded = window_prefs::load(window_prefs::defaultFile());
+        if (!loaded.problem.empty()) {
+            Debug::LogWarning(loaded.problem);
+        }
+        prefs = loaded.prefs;
+    }
+    if (!play.size.empty()) {
+        prefs.size = *window_prefs::parseSize(play.size);  // checked by the option's validator
+    }
+    if (play.windowed || play.fullscreen) {
+        prefs.fullscreen = play.fullscreen;
+    }
+
+    SdlApp window;
+    if (SdlApp::Result r = window.startVideo(); r.status != SdlApp::Status::Ok) {
+        std::fprintf(stderr, "%s\n", r.message.c_str());
+        LogOutput::closeFile();
+        return r.status == SdlApp::Status::NoDisplay ? kExitBadInput : kExitFailure;
+    }
+
+    content::RegisterScenes();
+    if (!SceneManager::HasScene(play.scene)) {
+        std::fprintf(stderr, "croptrain: there is no scene \"%s\" (try %s or %s)\n", play.scene.c_str(),
+                     std::string(kMenuScene).c_str(), std::string(kMatchScene).c_str());
+        LogOutput::closeFile();
+        return kExitBadInput;
+    }
+    if (int status = app::openSave(options); status != kExitOk) {
+        LogOutput::closeFile();
+        return status;
+    }
+    app::seedRandom(options, static_cast<std::int64_t>(std::random_device{}() & 0x7fffffff));
+
+    SdlAppSettings settings;
+    settings.window = prefs;
+    // Scripted runs leave the player's window preferences alone.
+    settings.prefsFile = scripted ? std::filesystem::path() : window_prefs::defaultFile();
+    settings.frames = scripted ? play.frames.value_or(kDefaultScreenshotFrames) : 0;
+    settings.screenshot = play.screenshot;
+    settings.screenshotDir = paths::dataDir() / "screenshots";
+    settings.makeRenderer = makeRenderer;
+
+    int status = kExitOk;
+    if (SdlApp::Result r = window.open(settings); r.status != SdlApp::Status::Ok) {
+        std::fprintf(stderr, "%s\n", r.message.c_str());
+        status = r.status == SdlApp::Status::NoDisplay ? kExitBadInput : kExitFailure;
+    } else {
+        Engine& engine = Engine::instance();
+        enterScene(engine, play);
+        if (SdlApp::Result run = window.run(engine); run.status != SdlApp::Status::Ok) {
+            std::fprintf(stderr, "%s\n", run.message.c_str());
+            status = kExitFailure;
+        }
+    }
+    window.close();
+    app::shutDown();
+    return status;
+}
+
+}  // namespace
+
+void addPlayCommand(CLI::App& app, const CommonOptions& options, int& status) {
+    static PlayOptions play;
+    CLI::App* cmd = app.add_subcommand("play", "Open the game window (the default command)");
+    cmd->fallthrough();
+    CLI::Option* windowed = cmd->add_flag("--windowed", play.windowed, "Start in a window");
+    CLI::Option* fullscreen =
+        cmd->add_flag("--fullscreen", play.fullscreen, "Start fullscreen (F11 or Alt+Enter toggles)");
+    windowed->excludes(fullscreen);
+    cmd->add_option("--size", play.size, "Window size in screen points, e.g. 1280x720")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                return window_prefs::parseSize(text)
+                           ? std::string()
+                           : "expected WIDTHxHEIGHT, each from " + std::to_string(WindowPrefs::kMinSide) +
+                                 " to " + std::to_string(WindowPrefs::kMaxSide) + ", not \"" + text + "\"";
+            },
+            "WxH"));
+    cmd->add_option("--screenshot", play.screenshot,
+                    "Run a fixed number of frames, write the last one to this PNG and exit");
+    cmd->add_option("--frames", play.frames,
+                    "Frames to run (fixed 1/60 s each) before stopping; default 120 with --screenshot")
+        ->check(CLI::Range(1, 1000000));
+    cmd->add_option("--scene", play.scene, "Scene to start in: Splash (the menu) or PlayArea (a match)");
+    cmd->add_option("--level", play.level, "Level to play, 0 to 9 (sets the chosen level first)")
+        ->check(CLI::Range(0, 9));
+    cmd->callback([&options, &status] { status = runWindow(options, play); });
+}

@@ -1,0 +1,309 @@
+#include "engine/render/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/particle_system.h"
+#include "engine/core/renderer.h"
+#include "engine/core/scene.h"
+
+namespace {
+
+// Particle systems are found by walking the scenes; a walk is repeated at this period at the latest, and
+// at once when the number of objects changes.
+constexpr int kParticleRescanFrames = 30;
+
+Color multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+bool isTransparent(Color c) {
+    return c.a < 0.995f;
+}
+
+float distanceToBox(Vector3 p, const Bounds& b) {
+    const float dx = std::max({b.min.x - p.x, 0.0f, p.x - b.max.x});
+    const float dy = std::max({b.min.y - p.y, 0.0f, p.y - b.max.y});
+    const float dz = std::max({b.min.z - p.z, 0.0f, p.z - b.max.z});
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+}  // namespace
+
+void DrawList::clear() {
+    instances.clear();
+    batches.clear();
+    particles.clear();
+    visibleCells = totalCells = culledInstances = triangles = 0;
+}
+
+Matrix4x4 WorldMatrix(const Transform& t) {
+    const Matrix4x4 local = Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+    return t.parent() ? WorldMatrix(*t.parent()) * local : local;
+}
+
+std::size_t DrawListBuilder::KeyHash::operator()(const DrawKey& k) const {
+    std::size_t h = k.mesh;
+    h = h * 8 + (k.lowDetail ? 1 : 0) + (k.transparent ? 2 : 0) + (k.receiveShadows ? 4 : 0);
+    return h ^ (std::hash<const void*>{}(k.textured) << 1);
+}
+
+DrawListBuilder::Group& DrawListBuilder::group(const DrawKey& key) {
+    auto it = groupIndex_.find(key);
+    if (it == groupIndex_.end()) {
+        it = groupIndex_.emplace(key, groups_.size()).first;
+        groups_.emplace_back();
+        groups_.back().key = key;
+    }
+    Group& g = groups_[it->second];
+    g.used = true;
+    return g;
+}
+
+MeshLibrary::Id DrawListBuilder::drawable(MeshLibrary::Id id) {
+    MeshLibrary& lib = MeshLibrary::instance();
+    if (id != MeshLibrary::kNone && !lib.entry(id).mesh.empty()) {
+        return id;
+    }
+    if (warned_.insert(id).second) {
+        const std::string name = id == MeshLibrary::kNone ? std::string("(none)") : lib.entry(id).name;
+        Debug::LogWarning("renderer: no mesh named \"" + name + "\"; drawing a box in its place");
+    }
+    return lib.idOf("box");
+}
+
+void DrawListBuilder::addRenderers(const ViewSetup& view, const Frustum& frustum, DrawList& out) {
+    MeshLibrary& lib = MeshLibrary::instance();
+    for (MeshRenderer* r : MeshRenderer::enabledRenderers()) {
+        GameObject* g = r->gameObject();
+        if (r->destroyQueued() || !g->activeInHierarchy() || !(view.cullingMask & (1u << g->layer()))) {
+            continue;
+        }
+        const bool shadowOnly = r->shadowCastingMode == ShadowCastingMode::ShadowsOnly;
+        if (view.shadowCasters ? !r->castShadows() : shadowOnly) {
+            continue;
+        }
+        const MeshFilter* filter = g->GetComponent<MeshFilter>();
+        if (!filter || filter->mesh.empty()) {
+            continue;
+        }
+        const MeshLibrary::Id mesh = drawable(lib.idOf(filter->mesh));
+        const Matrix4x4 world = WorldMatrix(*g->transform());
+        if (!frustum.intersects(lib.entry(mesh).mesh.bounds.transformed(world))) {
+            ++out.culledInstances;
+            continue;
+        }
+        const Material* mat = r->sharedMaterial().get();
+        const Color color = mat ? mat->color : Color::white();
+        DrawKey key;
+        key.mesh = mesh;
+        key.transparent = isTransparent(color);
+        if (view.shadowCasters && key.transparent) {
+            continue;
+        }
+        key.receiveShadows = r->receiveShadows;
+        if (mat && !mat->mainTexture.empty() && !view.shadowCasters) {
+            key.textured = mat;
+        }
+        Group& grp = group(key);
+        if (key.textured) {
+            grp.texture = mat->mainTexture;
+            const Vector2 s = mat->GetTextureScale("_MainTex");
+            const Vector2 o = mat->GetTextureOffset("_MainTex");
+            grp.textureTransform = {s.x, s.y, o.x, o.y};
+        }
+        grp.items.push_back(InstanceData::Make(world, color));
+    }
+}
+
+void DrawListBuilder::addStatic(const ViewSetup& view, const Frustum& frustum, DrawList& out) {
+    const StaticInstances& world = RenderWorld::staticInstances();
+    MeshLibrary& lib = MeshLibrary::instance();
+    int visible = 0;
+    std::size_t seen = 0;
+    world.forEachVisibleCell(frustum, [&](const StaticInstances::Cell& cell) {
+        ++visible;
+        seen += cell.count;
+        const bool far = view.shadowCasters || distanceToBox(view.eye, cell.bounds) > view.lodDistance;
+        for (const StaticInstances::Batch& b : cell.batches) {
+            if (b.items.empty() || (view.shadowCasters && !b.castShadows)) {
+                continue;
+            }
+            DrawKey key;
+            key.mesh = drawable(b.mesh);
+            key.lowDetail = far && !lib.entry(key.mesh).lowDetail.empty();
+            Group& grp = group(key);
+            grp.items.insert(grp.items.end(), b.items.begin(), b.items.end());
+        }
+    });
+    int nonEmpty = 0;
+    for (const StaticInstances::Cell& c : world.cells()) {
+        nonEmpty += c.count > 0 ? 1 : 0;
+    }
+    out.visibleCells += visible;
+    out.totalCells += nonEmpty;
+    out.culledInstances += static_cast<int>(world.size() - seen);
+}
+
+void DrawListBuilder::addProvided(const ViewSetup& view, const Frustum& frustum, DrawList& out) {
+    sink_.clear();
+    RenderWorld::collectProvided(sink_);
+    MeshLibrary& lib = MeshLibrary::instance();
+    for (const InstanceSink::Item& item : sink_.items()) {
+        if (view.shadowCasters && !item.castShadows) {
+            continue;
+        }
+        const MeshLibrary::Id mesh = drawable(item.mesh);
+        const float* r = item.data.rows;
+        Matrix4x4 m;
+        for (int row = 0; row < 3; ++row) {
+            for (int c = 0; c < 4; ++c) {
+                m(row, c) = r[row * 4 + c];
+            }
+        }
+        const Bounds box = lib.entry(mesh).mesh.bounds.transformed(m);
+        if (!frustum.intersects(box)) {
+            ++out.culledInstances;
+            continue;
+        }
+        DrawKey key;
+        key.mesh = mesh;
+        key.transparent = ((item.data.color >> 24) & 0xff) < 254;
+        if (view.shadowCasters && key.transparent) {
+            continue;
+        }
+        key.lowDetail = (view.shadowCasters || distanceToBox(view.eye, box) > view.lodDistance) &&
+                        !lib.entry(mesh).lowDetail.empty();
+        group(key).items.push_back(item.data);
+    }
+}
+
+void DrawListBuilder::refreshParticleSystems() {
+    std::size_t objects = 0;
+    bool lost = false;
+    for (Scene* s : Engine::instance().loadedScenes()) {
+        objects += s ? s->objectCount() : 0;
+    }
+    for (const Ref<ParticleSystem>& ps : particleSystems_) {
+        lost = lost || !ps;
+    }
+    if (objects == objectCountSeen_ && !lost && ++framesSinceScan_ < kParticleRescanFrames) {
+        return;
+    }
+    objectCountSeen_ = objects;
+    framesSinceScan_ = 0;
+    particleSystems_.clear();
+    for (Scene* s : Engine::instance().loadedScenes()) {
+        if (!s) {
+            continue;
+        }
+        for (const auto& g : s->objects()) {
+            for (const auto& c : g->components()) {
+                // An exact type test is far cheaper than a cast over twenty thousand crops.
+                if (typeid(*c) == typeid(ParticleSystem)) {
+                    particleSystems_.emplace_back(static_cast<ParticleSystem*>(c.get()));
+                }
+            }
+        }
+    }
+}
+
+void DrawListBuilder::addParticles(const ViewSetup& view, const Frustum& frustum, DrawList& out) {
+    refreshParticleSystems();
+    for (const Ref<ParticleSystem>& ref : particleSystems_) {
+        ParticleSystem* ps = ref.get();
+        if (!ps || ps->particleCount() == 0 || !ps->isActiveAndEnabled() || ps->destroyQueued()) {
+            continue;
+        }
+        GameObject* g = ps->gameObject();
+        if (!(view.cullingMask & (1u << g->layer()))) {
+            continue;
+        }
+        const auto* renderer = g->GetComponent<ParticleSystemRenderer>();
+        if (renderer && !renderer->enabled()) {
+            continue;
+        }
+        const Material* mat = renderer ? renderer->sharedMaterial().get() : nullptr;
+        const Color tint = mat ? mat->color : Color::white();
+        const bool asMesh = renderer && renderer->renderMode == ParticleSystemRenderMode::Mesh &&
+                            !renderer->mesh.empty();
+        MeshLibrary::Id mesh = MeshLibrary::kNone;
+        if (asMesh) {
+            mesh = drawable(MeshLibrary::instance().idOf(renderer->mesh));
+        }
+        int index = 0;
+        for (const Particle& p : ps->particles()) {
+            ++index;
+            const Vector3 at = ps->worldPosition(p);
+            const float size = p.size;
+            if (!(size > 0.0f) || !frustum.intersectsSphere(at, size)) {
+                continue;
+            }
+            const Color c = multiply(p.color, tint);
+            if (asMesh) {
+                // A tumble of its own per particle, from its index and age: debris should not spin in step.
+                const float i = static_cast<float>(index);
+                const Quaternion q = Quaternion::Euler(p.age * 140.0f + i * 37.0f, p.age * 90.0f + i * 53.0f, i * 11.0f);
+                DrawKey key;
+                key.mesh = mesh;
+                key.transparent = isTransparent(c);
+                group(key).items.push_back(InstanceData::Make(Matrix4x4::TRS(at, q, Vector3::one() * size), c));
+            } else {
+                out.particles.push_back({at, size, PackColor(c)});
+            }
+        }
+    }
+}
+
+void DrawListBuilder::build(const ViewSetup& view, DrawList& out) {
+    out.clear();
+    for (Group& g : groups_) {
+        g.items.clear();
+        g.used = false;
+    }
+    const Frustum frustum = Frustum::FromMatrix(view.viewProjection);
+    addRenderers(view, frustum, out);
+    addStatic(view, frustum, out);
+    addProvided(view, frustum, out);
+    if (!view.shadowCasters) {
+        addParticles(view, frustum, out);
+    }
+    // Opaque before transparent; within each, by mesh, so the GPU switches meshes as seldom as it can.
+    std::vector<const Group*> order;
+    for (const Group& g : groups_) {
+        if (!g.items.empty()) {
+            order.push_back(&g);
+        }
+    }
+    std::sort(order.begin(), order.end(), [](const Group* a, const Group* b) {
+        if (a->key.transparent != b->key.transparent) {
+            return !a->key.transparent;
+        }
+        if (a->key.mesh != b->key.mesh) {
+            return a->key.mesh < b->key.mesh;
+        }
+        return a->key.lowDetail < b->key.lowDetail;
+    });
+    const MeshLibrary& lib = MeshLibrary::instance();
+    for (const Group* g : order) {
+        DrawBatch b;
+        b.key = g->key;
+        b.texture = g->texture;
+        b.textureTransform = g->textureTransform;
+        b.first = static_cast<std::uint32_t>(out.instances.size());
+        b.count = static_cast<std::uint32_t>(g->items.size());
+        out.instances.insert(out.instances.end(), g->items.begin(), g->items.end());
+        const MeshLibrary::Entry& e = lib.entry(g->key.mesh);
+        out.triangles += (g->key.lowDetail ? e.lowDetail : e.mesh).triangleCount() * static_cast<int>(b.count);
+        out.batches.push_back(std::move(b));
+    }
+    // Groups keyed by material pointers of materials long gone would pile up; start over now and then.
+    if (groups_.size() > 512) {
+        groups_.clear();
+        groupIndex_.clear();
+    }
+}

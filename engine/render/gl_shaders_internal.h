@@ -1,0 +1,249 @@
+#pragma once
+// GLSL ES 3.00 sources of the renderer's programs. The lit program is built twice, with and without the
+// shadow lookup, so the cheap preset pays nothing for shadows.
+
+namespace glsl {
+
+// Attribute locations shared by the mesh programs.
+inline constexpr int kPosition = 0;
+inline constexpr int kNormal = 1;
+inline constexpr int kColor = 2;
+inline constexpr int kUv = 3;
+inline constexpr int kRow0 = 4;  // instance rows 4, 5, 6
+inline constexpr int kInstanceColor = 7;
+
+inline constexpr const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in vec4 iRow0;
+layout(location = 5) in vec4 iRow1;
+layout(location = 6) in vec4 iRow2;
+layout(location = 7) in vec4 iColor;
+
+uniform mat4 uViewProjection;
+uniform vec4 uTextureTransform;
+#ifdef SHADOWS
+uniform mat4 uShadowMatrix;
+out vec4 vShadow;
+#endif
+
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+out vec3 vWorld;
+
+void main() {
+    vec4 p = vec4(aPosition, 1.0);
+    vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+    vec3 c0 = vec3(iRow0.x, iRow1.x, iRow2.x);
+    vec3 c1 = vec3(iRow0.y, iRow1.y, iRow2.y);
+    vec3 c2 = vec3(iRow0.z, iRow1.z, iRow2.z);
+    // The cofactor matrix keeps normals right under non-uniform scale; its sign follows mirroring.
+    vec3 x12 = cross(c1, c2);
+    vec3 n = x12 * aNormal.x + cross(c2, c0) * aNormal.y + cross(c0, c1) * aNormal.z;
+    n *= sign(dot(c0, x12));
+    vNormal = n;
+    vColor = vec4(aColor.rgb * mix(vec3(1.0), iColor.rgb, aColor.a), iColor.a);
+    vUv = aUv * uTextureTransform.xy + uTextureTransform.zw;
+    vWorld = world;
+#ifdef SHADOWS
+    vShadow = uShadowMatrix * vec4(world + normalize(n) * 0.04, 1.0);
+#endif
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+inline constexpr const char* kLitFragment = R"(
+precision highp float;
+precision mediump sampler2DShadow;
+
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+in vec3 vWorld;
+#ifdef SHADOWS
+in vec4 vShadow;
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;
+uniform float uShadowStrength;
+uniform float uReceiveShadows;
+#endif
+
+uniform sampler2D uTexture;
+uniform vec3 uLightDirection;  // towards the light
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // start, 1 / (end - start); 0 for none
+uniform vec3 uEye;
+
+out vec4 fragColor;
+
+void main() {
+    vec3 n = normalize(vNormal);
+    float direct = max(dot(n, uLightDirection), 0.0);
+#ifdef SHADOWS
+    vec3 s = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (uReceiveShadows > 0.5 && direct > 0.0 && s.z < 1.0 && all(greaterThan(s.xy, vec2(0.0))) &&
+        all(lessThan(s.xy, vec2(1.0)))) {
+        float z = s.z - 0.0015;
+        float lit = texture(uShadowMap, vec3(s.xy + vec2(-0.5, -0.5) * uShadowTexel, z));
+        lit += texture(uShadowMap, vec3(s.xy + vec2(0.5, -0.5) * uShadowTexel, z));
+        lit += texture(uShadowMap, vec3(s.xy + vec2(-0.5, 0.5) * uShadowTexel, z));
+        lit += texture(uShadowMap, vec3(s.xy + vec2(0.5, 0.5) * uShadowTexel, z));
+        direct *= mix(1.0, lit * 0.25, uShadowStrength);
+    }
+#endif
+    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    vec4 tex = texture(uTexture, vUv);
+    vec3 color = vColor.rgb * tex.rgb * (ambient + uLightColor * direct);
+    if (uFog.y > 0.0) {
+        float f = clamp((distance(vWorld, uEye) - uFog.x) * uFog.y, 0.0, 1.0);
+        color = mix(color, uFogColor, f);
+    }
+    fragColor = vec4(color, vColor.a * tex.a);
+}
+)";
+
+inline constexpr const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in vec4 iRow0;
+layout(location = 5) in vec4 iRow1;
+layout(location = 6) in vec4 iRow2;
+uniform mat4 uViewProjection;
+void main() {
+    vec4 p = vec4(aPosition, 1.0);
+    gl_Position = uViewProjection * vec4(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p), 1.0);
+}
+)";
+
+inline constexpr const char* kDepthFragment = R"(
+precision mediump float;
+void main() {}
+)";
+
+inline constexpr const char* kParticleVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 4) in vec4 iPositionSize;
+layout(location = 5) in vec4 iColor;
+uniform mat4 uViewProjection;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    vec3 world = iPositionSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * iPositionSize.w;
+    vCorner = aCorner * 2.0;
+    vColor = iColor;
+    vWorld = world;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleFragment = R"(
+precision mediump float;
+in vec2 vCorner;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+uniform vec3 uEye;
+out vec4 fragColor;
+void main() {
+    // A round, soft-edged dot rather than a square.
+    float d = length(vCorner);
+    float a = vColor.a * (1.0 - smoothstep(0.7, 1.0, d));
+    if (a <= 0.003) {
+        discard;
+    }
+    vec3 color = vColor.rgb;
+    if (uFog.y > 0.0) {
+        color = mix(color, uFogColor, clamp((distance(vWorld, uEye) - uFog.x) * uFog.y, 0.0, 1.0));
+    }
+    fragColor = vec4(color, a);
+}
+)";
+
+inline constexpr const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec2 aLocal;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in float aMode;
+layout(location = 5) in vec4 aShape;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec2 vLocal;
+out vec4 vColor;
+flat out int vMode;
+flat out vec4 vShape;
+void main() {
+    vUv = aUv;
+    vLocal = aLocal;
+    vColor = aColor;
+    vMode = int(aMode + 0.5);
+    vShape = aShape;
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiFragment = R"(
+precision highp float;
+in vec2 vUv;
+in vec2 vLocal;
+in vec4 vColor;
+flat in int vMode;
+flat in vec4 vShape;
+uniform sampler2D uAtlas;
+uniform sampler2D uFont;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+
+float shapeCover(float dist) {
+    float a = clamp(0.5 - dist, 0.0, 1.0);
+    if (vShape.w > 0.0) {
+        a *= clamp(0.5 + dist + vShape.w, 0.0, 1.0);
+    }
+    return a;
+}
+
+// Out in premultiplied alpha: the sprite atlas is stored that way, and everything else is turned to it.
+void main() {
+    vec4 c = vColor;
+    if (vMode == 0) {
+        vec4 t = texture(uAtlas, vUv);
+        fragColor = vec4(c.rgb * c.a * t.rgb, c.a * t.a);
+        if (fragColor.a <= 0.002) {
+            discard;
+        }
+        return;
+    }
+    if (vMode == 1) {
+        float d = texture(uFont, vUv).r;
+        float w = max(fwidth(d), 0.02);
+        c.a *= smoothstep(0.5 - w, 0.5 + w, d);
+    } else if (vMode == 2) {
+        vec2 q = abs(vLocal) - vShape.xy + vShape.z;
+        float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+        c.a *= shapeCover(dist);
+    } else if (vMode == 3) {
+        vec2 r = max(vShape.xy, vec2(0.5));
+        float k0 = length(vLocal / r);
+        float k1 = length(vLocal / (r * r));
+        float dist = k1 > 0.0 ? k0 * (k0 - 1.0) / k1 : -min(r.x, r.y);
+        c.a *= shapeCover(dist);
+    } else {
+        c *= texture(uTexture, vUv);
+    }
+    if (c.a <= 0.002) {
+        discard;
+    }
+    fragColor = vec4(c.rgb * c.a, c.a);
+}
+)";
+
+}  // namespace glsl

@@ -1,0 +1,52 @@
+#pragma once
+// Meshes by name. The renderer draws a MeshFilter's mesh, a particle mesh or an instance by looking its
+// name up here; the game registers its own meshes beside the built-in ones (see built_in_meshes.h).
+//
+// A name may be asked for before its mesh is registered (instances planted before the game's meshes are
+// added): it gets an id at once and is drawn from the moment the mesh arrives. Registering a name again
+// replaces its mesh; the GPU copy follows.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/mesh.h"
+
+class MeshLibrary {
+public:
+    using Id = std::uint16_t;
+    static constexpr Id kNone = 0xffff;
+
+    struct Entry {
+        std::string name;
+        MeshData mesh;
+        // Drawn instead beyond the level-of-detail distance, and into the shadow map, when not empty.
+        MeshData lowDetail;
+        std::uint32_t version = 0;  // 0 while the name has no mesh yet
+    };
+
+    // The library every renderer uses, with the built-in meshes registered.
+    static MeshLibrary& instance();
+
+    // Adds or replaces; the mesh's vertices also become a particle emission shape of the same name.
+    Id add(std::string_view name, MeshData mesh, MeshData lowDetail = {});
+    // The id of `name`, reserving one when the name is new.
+    Id idOf(std::string_view name);
+    // The id of `name`, or kNone.
+    Id find(std::string_view name) const;
+    // True when the name has a mesh.
+    bool has(std::string_view name) const;
+    const Entry& entry(Id id) const { return entries_[id]; }
+    std::size_t size() const { return entries_.size(); }
+    std::vector<std::string> names() const;
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::vector<Entry> entries_;
+    std::unordered_map<std::string, Id, Hash, std::equal_to<>> byName_;
+};
