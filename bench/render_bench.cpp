@@ -1,5 +1,7 @@
-// Frames of the GL renderer at 1280 x 720 on a crop field: every piece in view, the follow camera's view,
-// and the camera turned away (everything culled), with the cheap and the shadowed quality preset.
+// Frames of the GL renderer at 1280 x 720 on a crop field: every piece in view (with far meshes, and with
+// full detail everywhere), the follow camera's view, and the camera turned away (everything culled), with
+// the cheap and the shadowed quality preset. view: 0 all in view, 1 follow camera, 2 culled, 3 all in view
+// at full detail.
 // Runs on SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise; each frame ends in glFinish, so
 // the time includes the (software) GPU's work.
 
@@ -35,12 +37,13 @@ struct Field {
 
 // A square field of `pieces` crops a metre apart, in the looks and colours of the game's kinds, with
 // the ground, a light and a camera.
-Field buildField(int pieces) {
+Field buildField(int pieces, bool cropShadows) {
     Engine::instance().reset();
     RenderWorld::reset();
     const char* looks[] = {"stalk", "cob", "bulb", "round_fruit", "leafy", "flower", "vine"};
-    const Color colors[] = {Color::hex(0xD9B35B), Color::hex(0xF2CF2A), Color::hex(0xF28C28), Color::hex(0xD9661A),
-                            Color::hex(0x8DBF5A), Color::hex(0xF7D117), Color::hex(0xD93A2B)};
+    const Color colors[] = {Color::hex(0xD9B35B), Color::hex(0xF2CF2A), Color::hex(0xF28C28),
+                            Color::hex(0xD9661A), Color::hex(0x8DBF5A), Color::hex(0xF7D117),
+                            Color::hex(0xD93A2B)};
     const int n = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(pieces))));
     int planted = 0;
     StaticInstances& world = RenderWorld::staticInstances();
@@ -50,7 +53,8 @@ Field buildField(int pieces) {
             world.add(looks[kind], colors[kind],
                       Matrix4x4::TRS({static_cast<float>(i), 0, static_cast<float>(j)},
                                      Quaternion::Euler(0, static_cast<float>((i * 37 + j * 11) % 360), 0),
-                                     {0.8f, 0.55f, 0.8f}));
+                                     {0.8f, 0.55f, 0.8f}),
+                      cropShadows);
         }
     }
     const float side = static_cast<float>(n);
@@ -58,7 +62,10 @@ Field buildField(int pieces) {
     ground->transform()->setPosition({side * 0.5f, -0.05f, side * 0.5f});
     ground->transform()->setLocalScale({side + 40, 0.1f, side + 40});
     ground->AddComponent<MeshFilter>()->mesh = "box";
-    ground->AddComponent<MeshRenderer>()->setSharedMaterial(std::make_shared<Material>("soil", Color::hex(0x8A5F3B)));
+    auto* soil = ground->AddComponent<MeshRenderer>();
+    soil->setSharedMaterial(std::make_shared<Material>("soil", Color::hex(0x8A5F3B)));
+    // Flat ground shades nothing; as a caster it would fill the whole shadow map.
+    soil->shadowCastingMode = ShadowCastingMode::Off;
     GameObject* sun = GameObject::Create("Sun");
     sun->transform()->setEulerAngles({50, -30, 0});
     sun->AddComponent<Light>()->shadows = LightShadows::Soft;
@@ -102,7 +109,7 @@ void BM_RenderField(benchmark::State& state) {
     const int pieces = static_cast<int>(state.range(0));
     const auto view = static_cast<View>(state.range(1));
     QualitySettings::SetQualityLevel(static_cast<int>(state.range(2)));
-    Field field = buildField(pieces);
+    Field field = buildField(pieces, state.range(3) != 0);
     aim(field, view);
     for (int i = 0; i < 3; ++i) {
         gRenderer->renderFrame(kWidth, kHeight);
@@ -121,7 +128,8 @@ void BM_RenderField(benchmark::State& state) {
     state.counters["instances"] = s.instances;
     state.counters["culled"] = s.culledInstances;
     state.counters["cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     Engine::instance().reset();
     RenderWorld::reset();
 }
@@ -129,11 +137,13 @@ void BM_RenderField(benchmark::State& state) {
 void fieldArgs(benchmark::internal::Benchmark* b) {
     for (int pieces : {1000, 10000, 22000}) {
         for (int view : {kAllInView, kAllFullDetail, kFollow, kCulled}) {
-            b->Args({pieces, view, 0});
+            b->Args({pieces, view, 0, 0});
         }
-        b->Args({pieces, kFollow, 2});
+        // The shadowed preset, with crops that cast no shadow and with crops that do.
+        b->Args({pieces, kFollow, 2, 0});
+        b->Args({pieces, kFollow, 2, 1});
     }
-    b->ArgNames({"pieces", "view", "quality"});
+    b->ArgNames({"pieces", "view", "quality", "crop_shadows"});
 }
 BENCHMARK(BM_RenderField)->Apply(fieldArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -149,7 +159,8 @@ int main(int argc, char** argv) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window = SDL_CreateWindow("render bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        window =
+            SDL_CreateWindow("render bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         context = window ? SDL_GL_CreateContext(window) : nullptr;
     }
     RenderSystem renderer;
@@ -157,7 +168,8 @@ int main(int argc, char** argv) {
         gRenderer = &renderer;
         Canvas::SetScreenSize({kWidth, kHeight});
     } else {
-        std::fprintf(stderr, "render bench: no GL ES 3 context (%s); every case is skipped\n", SDL_GetError());
+        std::fprintf(stderr, "render bench: no GL ES 3 context (%s); every case is skipped\n",
+                     SDL_GetError());
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

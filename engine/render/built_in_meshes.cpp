@@ -150,7 +150,8 @@ MeshData cab() {
     b.box();
     for (int sx : {-1, 1}) {
         for (int sz : {-1, 1}) {
-            b.place({0.46f * static_cast<float>(sx), 0.225f, 0.46f * static_cast<float>(sz)}, {0.08f, 0.55f, 0.08f});
+            b.place({0.46f * static_cast<float>(sx), 0.225f, 0.46f * static_cast<float>(sz)},
+                    {0.08f, 0.55f, 0.08f});
             b.box();
         }
     }
@@ -184,7 +185,8 @@ MeshData sails() {
     b.place({0, 0, 0}, {0.14f, 0.14f, 1.0f});
     b.box();
     for (int i = 0; i < 4; ++i) {
-        const Matrix4x4 turn = Matrix4x4::Rotate(Quaternion::Euler(0, 0, 45.0f + 90.0f * static_cast<float>(i)));
+        const Matrix4x4 turn =
+            Matrix4x4::Rotate(Quaternion::Euler(0, 0, 45.0f + 90.0f * static_cast<float>(i)));
         b.tinted().transform(turn * trs({0, 0.27f, 0}, {0.035f, 0.46f, 0.5f}));
         b.box();
         b.color(kCream, 0.0f).transform(turn);
@@ -330,7 +332,8 @@ MeshData crate() {
     b.color(shade(0.72f));
     for (int sx : {-1, 1}) {
         for (int sz : {-1, 1}) {
-            b.place({0.47f * static_cast<float>(sx), 0, 0.47f * static_cast<float>(sz)}, {0.09f, 1.0f, 0.09f});
+            b.place({0.47f * static_cast<float>(sx), 0, 0.47f * static_cast<float>(sz)},
+                    {0.09f, 1.0f, 0.09f});
             b.box();
         }
     }
@@ -359,8 +362,8 @@ MeshData sacks() {
     for (int sx : {-1, 1}) {
         for (int sz : {-1, 1}) {
             b.color(shade(sx * sz > 0 ? 1.0f : 0.88f));
-            b.place({0.24f * static_cast<float>(sx), -0.2f, 0.24f * static_cast<float>(sz)}, {0.48f, 0.58f, 0.44f},
-                    {0, 15.0f * static_cast<float>(sx + sz), 0});
+            b.place({0.24f * static_cast<float>(sx), -0.2f, 0.24f * static_cast<float>(sz)},
+                    {0.48f, 0.58f, 0.44f}, {0, 15.0f * static_cast<float>(sx + sz), 0});
             b.blob(0, 0.08f, static_cast<std::uint32_t>(++seed));
         }
     }
@@ -414,8 +417,10 @@ MeshData flowers() {
         const Vector3 h = c + up * 0.1f;
         const float cr = size * 0.32f;
         for (int p = 0; p < 5; ++p) {
-            const float a0 = kTau * static_cast<float>(p) / 5.0f, a1 = kTau * static_cast<float>(p + 1) / 5.0f;
-            b.triangle(h, h + Vector3{std::cos(a1), 0, std::sin(a1)} * cr, h + Vector3{std::cos(a0), 0, std::sin(a0)} * cr);
+            const float a0 = kTau * static_cast<float>(p) / 5.0f,
+                        a1 = kTau * static_cast<float>(p + 1) / 5.0f;
+            b.triangle(h, h + Vector3{std::cos(a1), 0, std::sin(a1)} * cr,
+                       h + Vector3{std::cos(a0), 0, std::sin(a0)} * cr);
         }
     }
     return b.build();
@@ -508,7 +513,8 @@ MeshData beehive() {
         b.cylinder(10, false, false);
     }
     b.color(kCoal, 0.0f).transform(Matrix4x4::identity());
-    b.quad({0.09f, 0.27f, -0.432f}, {-0.09f, 0.27f, -0.432f}, {-0.09f, 0.37f, -0.437f}, {0.09f, 0.37f, -0.437f});
+    b.quad({0.09f, 0.27f, -0.432f}, {-0.09f, 0.27f, -0.432f}, {-0.09f, 0.37f, -0.437f},
+           {0.09f, 0.37f, -0.437f});
     return b.build();
 }
 
@@ -540,10 +546,13 @@ MeshData snowman() {
 }
 
 void pumpkinInto(MeshBuilder& b, Vector3 at, float size) {
-    const std::array<Vector2, 5> profile{{{0, 0.02f}, {0.42f, 0.14f}, {0.46f, 0.4f}, {0.3f, 0.62f}, {0, 0.66f}}};
+    const std::array<Vector2, 5> profile{
+        {{0, 0.02f}, {0.42f, 0.14f}, {0.46f, 0.4f}, {0.3f, 0.62f}, {0, 0.66f}}};
     b.faceted(true).tinted().transform(trs(at, Vector3::one() * size));
     b.lathe(profile, 8);
-    b.faceted(false).color(kStem, 0.0f).transform(trs(at + Vector3{0, 0.7f * size, 0}, Vector3{0.07f, 0.16f, 0.07f} * size));
+    b.faceted(false)
+        .color(kStem, 0.0f)
+        .transform(trs(at + Vector3{0, 0.7f * size, 0}, Vector3{0.07f, 0.16f, 0.07f} * size));
     b.cylinder(4, true, false);
 }
 
@@ -561,13 +570,15 @@ MeshData pumpkinPile() {
 MeshData stalk() {
     MeshBuilder b;
     b.faceted(true);
-    const std::array<Vector3, 4> at{{{-0.17f, 0, -0.12f}, {0.16f, 0, -0.16f}, {0.14f, 0, 0.17f}, {-0.15f, 0, 0.15f}}};
+    const std::array<Vector3, 4> at{
+        {{-0.17f, 0, -0.12f}, {0.16f, 0, -0.16f}, {0.14f, 0, 0.17f}, {-0.15f, 0, 0.15f}}};
     for (std::size_t i = 0; i < at.size(); ++i) {
         const Vector3 lean{0.06f * (i % 2 ? 1.0f : -1.0f), 0, 0.05f * (i < 2 ? -1.0f : 1.0f)};
         const Vector3 top = at[i] + Vector3{0, 0.62f, 0} + lean;
         b.color(shade(0.8f)).transform(between(at[i], top, 0.07f));
         b.cone(3, false);
-        b.tinted().transform(between(top - Vector3{0, 0.04f, 0}, top + Vector3{0, 0.36f, 0} + lean * 0.5f, 0.17f));
+        b.tinted().transform(
+            between(top - Vector3{0, 0.04f, 0}, top + Vector3{0, 0.36f, 0} + lean * 0.5f, 0.17f));
         b.sphere(3, 2);
     }
     return b.build();
@@ -649,8 +660,8 @@ MeshData cob() {
     const std::array<std::pair<float, float>, 3> leaves{{{0.25f, 0.4f}, {0.42f, 2.5f}, {0.6f, 4.4f}}};
     for (auto [y, a] : leaves) {
         const Vector3 dir{std::cos(a), 0, std::sin(a)};
-        b.blade({0, y, 0}, dir * 0.46f + Vector3{0, y + 0.12f, 0}, Vector3::Cross(dir, Vector3::up()) + Vector3::up(),
-                0.12f);
+        b.blade({0, y, 0}, dir * 0.46f + Vector3{0, y + 0.12f, 0},
+                Vector3::Cross(dir, Vector3::up()) + Vector3::up(), 0.12f);
     }
     b.faceted(true).tinted().transform(trs({0.08f, 0.6f, 0}, {0.14f, 0.36f, 0.14f}, {0, 0, -14}));
     b.sphere(4, 2);
@@ -692,7 +703,8 @@ MeshData flower() {
         b.color(side == 0 ? kSeedBrown : kStem, 0.0f);
         const float z = side == 0 ? -0.012f : 0.012f;
         for (int k = 0; k < kDisc; ++k) {
-            const float a0 = kTau * static_cast<float>(k) / kDisc, a1 = kTau * static_cast<float>(k + 1) / kDisc;
+            const float a0 = kTau * static_cast<float>(k) / kDisc,
+                        a1 = kTau * static_cast<float>(k + 1) / kDisc;
             const Vector3 c{0, 0, z};
             const Vector3 p0{0.12f * std::cos(a0), 0.12f * std::sin(a0), z};
             const Vector3 p1{0.12f * std::cos(a1), 0.12f * std::sin(a1), z};
@@ -718,16 +730,21 @@ MeshData flowerFar() {
 MeshData vine() {
     MeshBuilder b;
     b.faceted(true).color(kLeaf, 0.0f);
-    const std::array<Vector3, 3> clumps{{{-0.2f, 0.14f, -0.12f}, {0.2f, 0.13f, -0.08f}, {0.0f, 0.12f, 0.22f}}};
+    const std::array<Vector3, 3> clumps{
+        {{-0.2f, 0.14f, -0.12f}, {0.2f, 0.13f, -0.08f}, {0.0f, 0.12f, 0.22f}}};
     for (std::size_t i = 0; i < clumps.size(); ++i) {
-        b.color(i == 1 ? kDarkLeaf : kLeaf, 0.0f).place(clumps[i], {0.5f, 0.28f, 0.5f}, {0, 30.0f * static_cast<float>(i), 0});
+        b.color(i == 1 ? kDarkLeaf : kLeaf, 0.0f)
+            .place(clumps[i], {0.5f, 0.28f, 0.5f}, {0, 30.0f * static_cast<float>(i), 0});
         b.cone(4, false);
     }
     b.color(kLeaf, 0.0f).place({0, 0.3f, 0}, {0.4f, 0.6f, 0.4f}, {0, 45, 0});
     b.cone(4, false);
     b.tinted();
-    const std::array<Vector3, 5> berries{
-        {{0.3f, 0.14f, 0.12f}, {-0.32f, 0.12f, 0.1f}, {0.1f, 0.3f, -0.3f}, {-0.1f, 0.36f, 0.2f}, {0.22f, 0.24f, -0.22f}}};
+    const std::array<Vector3, 5> berries{{{0.3f, 0.14f, 0.12f},
+                                          {-0.32f, 0.12f, 0.1f},
+                                          {0.1f, 0.3f, -0.3f},
+                                          {-0.1f, 0.36f, 0.2f},
+                                          {0.22f, 0.24f, -0.22f}}};
     for (Vector3 at : berries) {
         b.place(at, {0.15f, 0.17f, 0.15f});
         b.sphere(3, 2);

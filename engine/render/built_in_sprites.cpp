@@ -138,7 +138,8 @@ void lettuce(SpritePainter& p) {
 void potato(SpritePainter& p) {
     p.ellipse({0.5f, 0.55f}, {0.36f, 0.25f}, -18, hex(0xC09158));
     p.ellipse({0.44f, 0.5f}, {0.22f, 0.12f}, -18, hex(0xD0A46C));
-    for (Vector2 e : {Vector2{0.32f, 0.6f}, Vector2{0.55f, 0.45f}, Vector2{0.66f, 0.6f}, Vector2{0.45f, 0.68f}}) {
+    for (Vector2 e :
+         {Vector2{0.32f, 0.6f}, Vector2{0.55f, 0.45f}, Vector2{0.66f, 0.6f}, Vector2{0.45f, 0.68f}}) {
         p.circle(e, 0.022f, hex(0x8A6236));
     }
 }
@@ -150,14 +151,16 @@ void strawberry(SpritePainter& p) {
     for (int row = 0; row < 4; ++row) {
         for (int col = 0; col <= 3 - row / 2; ++col) {
             const float w = 0.36f - 0.08f * static_cast<float>(row);
-            const float x = 0.5f - w / 2 + w * static_cast<float>(col) / std::max(1.0f, static_cast<float>(3 - row / 2));
+            const float x =
+                0.5f - w / 2 + w * static_cast<float>(col) / std::max(1.0f, static_cast<float>(3 - row / 2));
             p.ellipse({x, 0.45f + 0.11f * static_cast<float>(row)}, {0.012f, 0.02f}, 0, hex(0xFBE07A));
         }
     }
     for (int k = 0; k < 5; ++k) {
         const float a = -90.0f + 36.0f * static_cast<float>(k - 2);
         const float r = a * Mathf::Deg2Rad;
-        p.ellipse({0.5f + 0.12f * std::cos(r), 0.31f + 0.07f * std::sin(r)}, {0.1f, 0.035f}, a, hex(0x4CA334));
+        p.ellipse({0.5f + 0.12f * std::cos(r), 0.31f + 0.07f * std::sin(r)}, {0.1f, 0.035f}, a,
+                  hex(0x4CA334));
     }
 }
 
@@ -190,7 +193,8 @@ void trophy(SpritePainter& p) {
     const Color gold = hex(0xF2B631), light = hex(0xFAD25E);
     p.ring({0.25f, 0.35f}, 0.1f, 0.05f, gold);
     p.ring({0.75f, 0.35f}, 0.1f, 0.05f, gold);
-    p.polygon({{0.25f, 0.16f}, {0.75f, 0.16f}, {0.7f, 0.45f}, {0.56f, 0.6f}, {0.44f, 0.6f}, {0.3f, 0.45f}}, gold);
+    p.polygon({{0.25f, 0.16f}, {0.75f, 0.16f}, {0.7f, 0.45f}, {0.56f, 0.6f}, {0.44f, 0.6f}, {0.3f, 0.45f}},
+              gold);
     p.polygon({{0.33f, 0.2f}, {0.45f, 0.2f}, {0.42f, 0.42f}, {0.36f, 0.38f}}, light);
     p.roundedBox({0.5f, 0.68f}, {0.05f, 0.1f}, 0.02f, 0, gold);
     p.roundedBox({0.5f, 0.83f}, {0.2f, 0.06f}, 0.03f, 0, hex(0x9A5B2A));
@@ -271,7 +275,8 @@ void arrowRight(SpritePainter& p) {
 }
 
 void speaker(SpritePainter& p) {
-    p.polygon({{0.12f, 0.38f}, {0.28f, 0.38f}, {0.5f, 0.18f}, {0.5f, 0.82f}, {0.28f, 0.62f}, {0.12f, 0.62f}}, kWhite);
+    p.polygon({{0.12f, 0.38f}, {0.28f, 0.38f}, {0.5f, 0.18f}, {0.5f, 0.82f}, {0.28f, 0.62f}, {0.12f, 0.62f}},
+              kWhite);
 }
 
 void soundOn(SpritePainter& p) {
@@ -314,21 +319,36 @@ struct Icon {
 };
 
 constexpr Icon kIcons[] = {
-    {"icon_wheat", wheat, true},          {"icon_corn", corn, true},
-    {"icon_carrot", carrot, true},        {"icon_pumpkin", pumpkin, true},
-    {"icon_cabbage", cabbage, true},      {"icon_sunflower", sunflower, true},
-    {"icon_tomato", tomato, true},        {"icon_lettuce", lettuce, true},
-    {"icon_potato", potato, true},        {"icon_strawberry", strawberry, true},
-    {"icon_coin", coin, true},            {"icon_star", star, true},
-    {"icon_trophy", trophy, true},        {"icon_heart", heart, true},
-    {"icon_play", play, false},           {"icon_pause", pause, false},
-    {"icon_home", home, false},           {"icon_gear", gear, false},
-    {"icon_lock", lock, false},           {"icon_clock", clock, false},
-    {"icon_check", check, false},         {"icon_close", close, false},
-    {"icon_plus", plus, false},           {"icon_arrow_left", arrowLeft, false},
-    {"icon_arrow_right", arrowRight, false}, {"icon_sound_on", soundOn, false},
-    {"icon_sound_off", soundOff, false},  {"icon_music", music, false},
-    {"icon_video", video, false},         {"icon_share", share, false},
+    {"icon_wheat", wheat, true},
+    {"icon_corn", corn, true},
+    {"icon_carrot", carrot, true},
+    {"icon_pumpkin", pumpkin, true},
+    {"icon_cabbage", cabbage, true},
+    {"icon_sunflower", sunflower, true},
+    {"icon_tomato", tomato, true},
+    {"icon_lettuce", lettuce, true},
+    {"icon_potato", potato, true},
+    {"icon_strawberry", strawberry, true},
+    {"icon_coin", coin, true},
+    {"icon_star", star, true},
+    {"icon_trophy", trophy, true},
+    {"icon_heart", heart, true},
+    {"icon_play", play, false},
+    {"icon_pause", pause, false},
+    {"icon_home", home, false},
+    {"icon_gear", gear, false},
+    {"icon_lock", lock, false},
+    {"icon_clock", clock, false},
+    {"icon_check", check, false},
+    {"icon_close", close, false},
+    {"icon_plus", plus, false},
+    {"icon_arrow_left", arrowLeft, false},
+    {"icon_arrow_right", arrowRight, false},
+    {"icon_sound_on", soundOn, false},
+    {"icon_sound_off", soundOff, false},
+    {"icon_music", music, false},
+    {"icon_video", video, false},
+    {"icon_share", share, false},
 };
 
 }  // namespace

@@ -126,9 +126,13 @@ void DrawListBuilder::addStatic(const ViewSetup& view, const Frustum& frustum, D
     int visible = 0;
     std::size_t seen = 0;
     world.forEachVisibleCell(frustum, [&](const StaticInstances::Cell& cell) {
+        const float distance = distanceToBox(view.eye, cell.bounds);
+        if (view.maxDistance > 0.0f && distance > view.maxDistance) {
+            return;
+        }
         ++visible;
         seen += cell.count;
-        const bool far = view.shadowCasters || distanceToBox(view.eye, cell.bounds) > view.lodDistance;
+        const bool far = view.shadowCasters || distance > view.lodDistance;
         for (const StaticInstances::Batch& b : cell.batches) {
             if (b.items.empty() || (view.shadowCasters && !b.castShadows)) {
                 continue;
@@ -229,8 +233,8 @@ void DrawListBuilder::addParticles(const ViewSetup& view, const Frustum& frustum
         }
         const Material* mat = renderer ? renderer->sharedMaterial().get() : nullptr;
         const Color tint = mat ? mat->color : Color::white();
-        const bool asMesh = renderer && renderer->renderMode == ParticleSystemRenderMode::Mesh &&
-                            !renderer->mesh.empty();
+        const bool asMesh =
+            renderer && renderer->renderMode == ParticleSystemRenderMode::Mesh && !renderer->mesh.empty();
         MeshLibrary::Id mesh = MeshLibrary::kNone;
         if (asMesh) {
             mesh = drawable(MeshLibrary::instance().idOf(renderer->mesh));
@@ -247,11 +251,13 @@ void DrawListBuilder::addParticles(const ViewSetup& view, const Frustum& frustum
             if (asMesh) {
                 // A tumble of its own per particle, from its index and age: debris should not spin in step.
                 const float i = static_cast<float>(index);
-                const Quaternion q = Quaternion::Euler(p.age * 140.0f + i * 37.0f, p.age * 90.0f + i * 53.0f, i * 11.0f);
+                const Quaternion q =
+                    Quaternion::Euler(p.age * 140.0f + i * 37.0f, p.age * 90.0f + i * 53.0f, i * 11.0f);
                 DrawKey key;
                 key.mesh = mesh;
                 key.transparent = isTransparent(c);
-                group(key).items.push_back(InstanceData::Make(Matrix4x4::TRS(at, q, Vector3::one() * size), c));
+                group(key).items.push_back(
+                    InstanceData::Make(Matrix4x4::TRS(at, q, Vector3::one() * size), c));
             } else {
                 out.particles.push_back({at, size, PackColor(c)});
             }
@@ -298,7 +304,8 @@ void DrawListBuilder::build(const ViewSetup& view, DrawList& out) {
         b.count = static_cast<std::uint32_t>(g->items.size());
         out.instances.insert(out.instances.end(), g->items.begin(), g->items.end());
         const MeshLibrary::Entry& e = lib.entry(g->key.mesh);
-        out.triangles += (g->key.lowDetail ? e.lowDetail : e.mesh).triangleCount() * static_cast<int>(b.count);
+        out.triangles +=
+            (g->key.lowDetail ? e.lowDetail : e.mesh).triangleCount() * static_cast<int>(b.count);
         out.batches.push_back(std::move(b));
     }
     // Groups keyed by material pointers of materials long gone would pile up; start over now and then.

@@ -31,7 +31,7 @@ struct DrawBatch {
     DrawKey key;
     std::string texture;
     Vector4 textureTransform{1, 1, 0, 0};  // scale x, y, offset x, y
-    std::uint32_t first = 0;  // into DrawList::instances
+    std::uint32_t first = 0;               // into DrawList::instances
     std::uint32_t count = 0;
 };
 
@@ -61,6 +61,8 @@ struct ViewSetup {
     float lodDistance = 30.0f;
     // The shadow map's view: only what casts shadows, far meshes for static instances, no particles.
     bool shadowCasters = false;
+    // Static-instance cells farther than this from the eye are left out (0: no limit).
+    float maxDistance = 0.0f;
 };
 
 // The world matrix of a transform: its local placements composed up the parent chain.

@@ -24,8 +24,8 @@ std::vector<char32_t> bakedCodepoints() {
     for (char32_t c = 160; c < 256; ++c) {
         out.push_back(c);
     }
-    for (char32_t c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2190, 0x2191,
-                       0x2192, 0x2193, 0x2605, 0x2713, 0x2715, 0x221E, 0x2764, 0x266A, 0xFFFD}) {
+    for (char32_t c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2190,
+                       0x2191, 0x2192, 0x2193, 0x2605, 0x2713, 0x2715, 0x221E, 0x2764, 0x266A, 0xFFFD}) {
         out.push_back(c);
     }
     return out;
@@ -119,8 +119,8 @@ bool FontAtlas::bake(const std::filesystem::path& regular, const std::filesystem
             stbtt_GetGlyphHMetrics(&info[s], g, &advance, &lsb);
             b.info.advance = static_cast<float>(advance) * scale;
             b.info.glyphIndex = g;
-            b.sdf = stbtt_GetGlyphSDF(&info[s], scale, g, kPadding, 128, 128.0f / kPadding, &b.w, &b.h, &b.xoff,
-                                      &b.yoff);
+            b.sdf = stbtt_GetGlyphSDF(&info[s], scale, g, kPadding, 128, 128.0f / kPadding, &b.w, &b.h,
+                                      &b.xoff, &b.yoff);
             baked.push_back(b);
         }
     }
@@ -190,7 +190,8 @@ float FontAtlas::kerning(const GlyphInfo& a, const GlyphInfo& b, bool bold) cons
     if (!faces_[s] || !baked()) {
         return 0.0f;
     }
-    const std::uint64_t key = static_cast<std::uint64_t>(a.glyphIndex) << 32 | static_cast<std::uint32_t>(b.glyphIndex);
+    const std::uint64_t key =
+        static_cast<std::uint64_t>(a.glyphIndex) << 32 | static_cast<std::uint32_t>(b.glyphIndex);
     auto [it, fresh] = kerning_[s].try_emplace(key, 0.0f);
     if (fresh) {
         const stbtt_fontinfo* info = &faces_[s]->info;
@@ -296,8 +297,9 @@ TextLayout LayoutText(const FontAtlas& font, std::span<const TextRun> runs, Text
             l.size = std::max(l.size, items[i].px);
         }
         if (l.size == 0) {
-            l.size = (end < items.size() ? items[end].px
-                                         : static_cast<float>(std::max(runs.back().fontSize, 1)) * pixelsPerUnit);
+            l.size =
+                (end < items.size() ? items[end].px
+                                    : static_cast<float>(std::max(runs.back().fontSize, 1)) * pixelsPerUnit);
         }
         lines.push_back(l);
         start = next;

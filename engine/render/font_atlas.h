@@ -13,7 +13,7 @@
 #include "engine/ui/text.h"
 
 struct GlyphInfo {
-    float advance = 0;                  // at the bake size, pixels
+    float advance = 0;                     // at the bake size, pixels
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the quad around the pen at the baseline, y down, bake pixels
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     int glyphIndex = 0;

@@ -16,8 +16,8 @@ Frustum Frustum::FromMatrix(const Matrix4x4& m) {
         return Plane{n, d};
     };
     Frustum f;
-    f.planes_ = {plane(r3, r0, 1), plane(r3, r0, -1), plane(r3, r1, 1),
-                 plane(r3, r1, -1), plane(r3, r2, 1), plane(r3, r2, -1)};
+    f.planes_ = {plane(r3, r0, 1),  plane(r3, r0, -1), plane(r3, r1, 1),
+                 plane(r3, r1, -1), plane(r3, r2, 1),  plane(r3, r2, -1)};
     return f;
 }
 
@@ -28,7 +28,8 @@ bool Frustum::intersects(const Bounds& box) const {
     const Vector3 c = box.center();
     const Vector3 e = box.extents();
     for (const Plane& p : planes_) {
-        const float r = e.x * std::fabs(p.normal.x) + e.y * std::fabs(p.normal.y) + e.z * std::fabs(p.normal.z);
+        const float r =
+            e.x * std::fabs(p.normal.x) + e.y * std::fabs(p.normal.y) + e.z * std::fabs(p.normal.z);
         if (p.signedDistance(c) < -r) {
             return false;
         }

@@ -68,6 +68,8 @@ in vec4 vShadow;
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
 uniform float uShadowStrength;
+uniform float uShadowSoft;
+uniform float uShadowDistance;
 uniform float uReceiveShadows;
 #endif
 
@@ -87,14 +89,21 @@ void main() {
     float direct = max(dot(n, uLightDirection), 0.0);
 #ifdef SHADOWS
     vec3 s = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-    if (uReceiveShadows > 0.5 && direct > 0.0 && s.z < 1.0 && all(greaterThan(s.xy, vec2(0.0))) &&
-        all(lessThan(s.xy, vec2(1.0)))) {
+    if (uReceiveShadows > 0.5 && direct > 0.0 && distance(vWorld, uEye) < uShadowDistance && s.z < 1.0 &&
+        all(greaterThan(s.xy, vec2(0.0))) && all(lessThan(s.xy, vec2(1.0)))) {
         float z = s.z - 0.0015;
-        float lit = texture(uShadowMap, vec3(s.xy + vec2(-0.5, -0.5) * uShadowTexel, z));
-        lit += texture(uShadowMap, vec3(s.xy + vec2(0.5, -0.5) * uShadowTexel, z));
-        lit += texture(uShadowMap, vec3(s.xy + vec2(-0.5, 0.5) * uShadowTexel, z));
-        lit += texture(uShadowMap, vec3(s.xy + vec2(0.5, 0.5) * uShadowTexel, z));
-        direct *= mix(1.0, lit * 0.25, uShadowStrength);
+        // One filtered lookup already blends four texels; soft shadows take four of them.
+        float lit;
+        if (uShadowSoft > 0.5) {
+            lit = texture(uShadowMap, vec3(s.xy + vec2(-0.5, -0.5) * uShadowTexel, z));
+            lit += texture(uShadowMap, vec3(s.xy + vec2(0.5, -0.5) * uShadowTexel, z));
+            lit += texture(uShadowMap, vec3(s.xy + vec2(-0.5, 0.5) * uShadowTexel, z));
+            lit += texture(uShadowMap, vec3(s.xy + vec2(0.5, 0.5) * uShadowTexel, z));
+            lit *= 0.25;
+        } else {
+            lit = texture(uShadowMap, vec3(s.xy, z));
+        }
+        direct *= mix(1.0, lit, uShadowStrength);
     }
 #endif
     vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);

@@ -63,7 +63,8 @@ std::uint32_t PackColor(Color c) {
 
 Color UnpackColor(std::uint32_t rgba) {
     return {static_cast<float>(rgba & 0xff) / 255.0f, static_cast<float>((rgba >> 8) & 0xff) / 255.0f,
-            static_cast<float>((rgba >> 16) & 0xff) / 255.0f, static_cast<float>((rgba >> 24) & 0xff) / 255.0f};
+            static_cast<float>((rgba >> 16) & 0xff) / 255.0f,
+            static_cast<float>((rgba >> 24) & 0xff) / 255.0f};
 }
 
 MeshBuilder& MeshBuilder::color(Color c, float tint) {
@@ -299,8 +300,10 @@ void MeshBuilder::prism(std::span<const Vector2> polygon, float y0, float y1) {
         const float len = (b - a).magnitude();
         const Vector3 normal = safeNormalized({b.y - a.y, 0, -(b.x - a.x)});
         const auto base = static_cast<std::uint16_t>(sides.vertices.size());
-        const std::array<Vector3, 4> corners{{{a.x, y0, a.y}, {b.x, y0, b.y}, {b.x, y1, b.y}, {a.x, y1, a.y}}};
-        const std::array<Vector2, 4> uvs{{{perimeter, 0}, {perimeter + len, 0}, {perimeter + len, 1}, {perimeter, 1}}};
+        const std::array<Vector3, 4> corners{
+            {{a.x, y0, a.y}, {b.x, y0, b.y}, {b.x, y1, b.y}, {a.x, y1, a.y}}};
+        const std::array<Vector2, 4> uvs{
+            {{perimeter, 0}, {perimeter + len, 0}, {perimeter + len, 1}, {perimeter, 1}}};
         for (int k = 0; k < 4; ++k) {
             MeshVertex v;
             v.position = corners[static_cast<std::size_t>(k)];
@@ -310,10 +313,10 @@ void MeshBuilder::prism(std::span<const Vector2> polygon, float y0, float y1) {
         }
         perimeter += len;
         // Counter-clockwise seen from above means the outside is to the right of each edge.
-        sides.indices.insert(sides.indices.end(), {base, static_cast<std::uint16_t>(base + 2),
-                                                   static_cast<std::uint16_t>(base + 1), base,
-                                                   static_cast<std::uint16_t>(base + 3),
-                                                   static_cast<std::uint16_t>(base + 2)});
+        sides.indices.insert(
+            sides.indices.end(),
+            {base, static_cast<std::uint16_t>(base + 2), static_cast<std::uint16_t>(base + 1), base,
+             static_cast<std::uint16_t>(base + 3), static_cast<std::uint16_t>(base + 2)});
     }
     add(std::move(sides));
     for (int top = 0; top < 2; ++top) {
@@ -349,7 +352,7 @@ void MeshBuilder::prism(std::span<const Vector2> polygon, float y0, float y1) {
 
 void MeshBuilder::blob(int subdivisions, float jitter, std::uint32_t seed) {
     const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
-    std::vector<Vector3> pts{{-1, t, 0}, {1, t, 0},   {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
+    std::vector<Vector3> pts{{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
                              {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
     std::vector<std::array<int, 3>> faces{{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
                                           {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
@@ -365,8 +368,8 @@ void MeshBuilder::blob(int subdivisions, float jitter, std::uint32_t seed) {
             if (auto it = mid.find(key); it != mid.end()) {
                 return it->second;
             }
-            pts.push_back(((pts[static_cast<std::size_t>(a)] + pts[static_cast<std::size_t>(b)]) * 0.5f)
-                              .normalized());
+            pts.push_back(
+                ((pts[static_cast<std::size_t>(a)] + pts[static_cast<std::size_t>(b)]) * 0.5f).normalized());
             const int idx = static_cast<int>(pts.size()) - 1;
             mid[key] = idx;
             return idx;
@@ -448,15 +451,15 @@ void MeshBuilder::quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, bool doubleSi
             r.vertices.push_back(v);
         }
         if (side == 0) {
-            r.indices.insert(r.indices.end(), {base, static_cast<std::uint16_t>(base + 1),
-                                               static_cast<std::uint16_t>(base + 2), base,
-                                               static_cast<std::uint16_t>(base + 2),
-                                               static_cast<std::uint16_t>(base + 3)});
+            r.indices.insert(
+                r.indices.end(),
+                {base, static_cast<std::uint16_t>(base + 1), static_cast<std::uint16_t>(base + 2), base,
+                 static_cast<std::uint16_t>(base + 2), static_cast<std::uint16_t>(base + 3)});
         } else {
-            r.indices.insert(r.indices.end(), {base, static_cast<std::uint16_t>(base + 2),
-                                               static_cast<std::uint16_t>(base + 1), base,
-                                               static_cast<std::uint16_t>(base + 3),
-                                               static_cast<std::uint16_t>(base + 2)});
+            r.indices.insert(
+                r.indices.end(),
+                {base, static_cast<std::uint16_t>(base + 2), static_cast<std::uint16_t>(base + 1), base,
+                 static_cast<std::uint16_t>(base + 3), static_cast<std::uint16_t>(base + 2)});
         }
     }
     add(std::move(r));

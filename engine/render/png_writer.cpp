@@ -12,7 +12,8 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
-bool WritePngFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& rgba, int width, int height) {
+bool WritePngFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& rgba, int width,
+                  int height) {
     if (width <= 0 || height <= 0 ||
         rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
         Debug::LogError("screenshot: no picture to write to " + path.string());

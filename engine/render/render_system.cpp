@@ -192,10 +192,12 @@ struct RenderSystem::Impl {
     void upload(GpuMesh& gpu, const MeshData& data, std::uint32_t version);
     GLuint texture(const std::string& name);
     bool ensureShadowMap(int size);
-    Matrix4x4 shadowMatrix(const Camera& cam, float aspect, Vector3 lightForward, float distance, int size) const;
+    Matrix4x4 shadowMatrix(const Camera& cam, float aspect, Vector3 lightForward, float distance,
+                           int size) const;
     void uploadInstances(const DrawList& list, GLuint buffer);
     // The list's instances must be in `buffer` already.
-    void drawBatches(const DrawList& list, Program& program, bool shadowPass, GLuint buffer, bool transparent);
+    void drawBatches(const DrawList& list, Program& program, bool shadowPass, GLuint buffer,
+                     bool transparent);
     void drawParticles(const Matrix4x4& viewProjection, const Camera& cam, Color fog, Vector2 fogRange);
     void drawUi(int w, int h);
     void addOverlay(int w, int h);
@@ -253,7 +255,8 @@ bool RenderSystem::Impl::init() {
     }
     if (std::string(version).find("OpenGL ES 3") == std::string::npos &&
         std::string(version).find("OpenGL ES") == std::string::npos) {
-        Debug::LogWarning(std::string("renderer: context is \"") + version + "\", not OpenGL ES; trying anyway");
+        Debug::LogWarning(std::string("renderer: context is \"") + version +
+                          "\", not OpenGL ES; trying anyway");
     }
     lit.id = link(glsl::kLitVertex, glsl::kLitFragment, "", "lit");
     litShadowed.id = link(glsl::kLitVertex, glsl::kLitFragment, "#define SHADOWS 1\n", "shadowed lit");
@@ -309,7 +312,8 @@ bool RenderSystem::Impl::init() {
     white = makeTexture(1, 1, GL_RGBA, &whitePixel, false, true, false);
     const FontAtlas& font = FontAtlas::shared();
     if (font.baked()) {
-        fontTexture = makeTexture(font.width(), font.height(), GL_RED, font.pixels().data(), true, false, false);
+        fontTexture =
+            makeTexture(font.width(), font.height(), GL_RED, font.pixels().data(), true, false, false);
     } else {
         const std::uint8_t empty = 0;
         fontTexture = makeTexture(1, 1, GL_RED, &empty, false, false, false);
@@ -340,7 +344,8 @@ void RenderSystem::Impl::release() {
         glDeleteTextures(1, &t.id);
     }
     textures.clear();
-    for (GLuint* b : {&instanceBuffer, &shadowInstanceBuffer, &particleCorners, &particleBuffer, &uiVertices, &uiIndices}) {
+    for (GLuint* b : {&instanceBuffer, &shadowInstanceBuffer, &particleCorners, &particleBuffer, &uiVertices,
+                      &uiIndices}) {
         glDeleteBuffers(1, b);
         *b = 0;
     }
@@ -393,11 +398,12 @@ void RenderSystem::Impl::upload(GpuMesh& gpu, const MeshData& data, std::uint32_
     }
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)), vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)), data.indices.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(glsl::kPosition);
     glVertexAttribPointer(glsl::kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), nullptr);
     glEnableVertexAttribArray(glsl::kNormal);
@@ -442,8 +448,8 @@ GLuint RenderSystem::Impl::texture(const std::string& name) {
     GpuTexture& t = textures[name];
     if (t.version != image->version) {
         glDeleteTextures(1, &t.id);
-        t.id = makeTexture(image->width, image->height, GL_RGBA, image->rgba.data(), image->smooth, image->repeat,
-                           image->smooth);
+        t.id = makeTexture(image->width, image->height, GL_RGBA, image->rgba.data(), image->smooth,
+                           image->repeat, image->smooth);
         t.version = image->version;
     }
     return t.id;
@@ -458,7 +464,8 @@ bool RenderSystem::Impl::ensureShadowMap(int size) {
     glDeleteTextures(1, &shadowMap);
     glGenTextures(1, &shadowMap);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -485,17 +492,17 @@ bool RenderSystem::Impl::ensureShadowMap(int size) {
     return true;
 }
 
-Matrix4x4 RenderSystem::Impl::shadowMatrix(const Camera& cam, float aspect, Vector3 lightForward, float distance,
-                                           int size) const {
+Matrix4x4 RenderSystem::Impl::shadowMatrix(const Camera& cam, float aspect, Vector3 lightForward,
+                                           float distance, int size) const {
     // The part of the camera's view that gets shadows, wrapped in a sphere so the map does not swim as
     // the camera turns, and snapped to whole texels so it does not shimmer as the camera moves.
     const float near = std::max(cam.nearClipPlane, 0.01f);
     const float far = std::clamp(distance, near + 1.0f, std::max(cam.farClipPlane, near + 1.0f));
-    const Matrix4x4 slice = cam.orthographic ? Matrix4x4::Ortho(-cam.orthographicSize * aspect,
-                                                                cam.orthographicSize * aspect, -cam.orthographicSize,
-                                                                cam.orthographicSize, near, far)
-                                             : Matrix4x4::Perspective(std::clamp(cam.fieldOfView, 1.0f, 179.0f),
-                                                                      aspect, near, far);
+    const Matrix4x4 slice =
+        cam.orthographic
+            ? Matrix4x4::Ortho(-cam.orthographicSize * aspect, cam.orthographicSize * aspect,
+                               -cam.orthographicSize, cam.orthographicSize, near, far)
+            : Matrix4x4::Perspective(std::clamp(cam.fieldOfView, 1.0f, 179.0f), aspect, near, far);
     const Matrix4x4 toWorld = (slice * cam.worldToCameraMatrix()).inverse();
     std::array<Vector3, 8> corners;
     Vector3 centre;
@@ -514,9 +521,8 @@ Matrix4x4 RenderSystem::Impl::shadowMatrix(const Camera& cam, float aspect, Vect
     const float texel = 2.0f * radius / static_cast<float>(size);
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
-    const Matrix4x4 projection =
-        Matrix4x4::Ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - radius - kShadowCasterMargin,
-                         -c.z + radius);
+    const Matrix4x4 projection = Matrix4x4::Ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                                  -c.z - radius - kShadowCasterMargin, -c.z + radius);
     return projection * view;
 }
 
@@ -541,12 +547,14 @@ void RenderSystem::Impl::drawBatches(const DrawList& list, Program& program, boo
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
         const std::size_t base = static_cast<std::size_t>(b.first) * sizeof(InstanceData);
         for (int r = 0; r < 3; ++r) {
-            glVertexAttribPointer(static_cast<GLuint>(glsl::kRow0 + r), 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+            glVertexAttribPointer(static_cast<GLuint>(glsl::kRow0 + r), 4, GL_FLOAT, GL_FALSE,
+                                  sizeof(InstanceData),
                                   reinterpret_cast<const void*>(base + static_cast<std::size_t>(r) * 16));
         }
         glVertexAttribPointer(glsl::kInstanceColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(InstanceData),
                               reinterpret_cast<const void*>(base + offsetof(InstanceData, color)));
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(b.count));
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(b.count));
         ++stats.drawCalls;
     }
     glBindVertexArray(0);
@@ -599,17 +607,20 @@ void RenderSystem::Impl::addOverlay(int w, int h) {
     const float px = std::clamp(static_cast<float>(w) / 80.0f, 12.0f, 20.0f);
     const float lineHeight = px * 1.3f;
     const float pad = px * 0.6f;
-    batcher.addShape(pad, pad, px * 26.0f, lineHeight * 5 + pad * 1.4f, Color(0.05f, 0.07f, 0.1f, 0.72f), px * 0.6f);
+    batcher.addShape(pad, pad, px * 26.0f, lineHeight * 5 + pad * 1.4f, Color(0.05f, 0.07f, 0.1f, 0.72f),
+                     px * 0.6f);
     for (int i = 0; i < 5; ++i) {
-        batcher.addLabel(lines[i], {pad * 1.8f, pad * 1.6f + lineHeight * static_cast<float>(i), px * 25.0f, lineHeight},
-                         px, i == 0 ? Color::hex(0xFFE28A) : Color::hex(0xE8EEF4));
+        batcher.addLabel(
+            lines[i], {pad * 1.8f, pad * 1.6f + lineHeight * static_cast<float>(i), px * 25.0f, lineHeight},
+            px, i == 0 ? Color::hex(0xFFE28A) : Color::hex(0xE8EEF4));
     }
 }
 
 void RenderSystem::Impl::drawUi(int w, int h) {
     if (atlas.update(SpriteLibrary::instance()) || !atlasTexture) {
         glDeleteTextures(1, &atlasTexture);
-        atlasTexture = makeTexture(atlas.width(), atlas.height(), GL_RGBA, atlas.pixels().data(), true, false, true);
+        atlasTexture =
+            makeTexture(atlas.width(), atlas.height(), GL_RGBA, atlas.pixels().data(), true, false, true);
     }
     batcher.begin({static_cast<float>(w), static_cast<float>(h)});
     batcher.addCanvases(pointer);
@@ -638,18 +649,20 @@ void RenderSystem::Impl::drawUi(int w, int h) {
     glBindTexture(GL_TEXTURE_2D, fontTexture);
     glBindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiVertices);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)), list.vertices.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)),
+                 list.vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t)), list.indices.data(),
                  GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t)),
-                 list.indices.data(), GL_STREAM_DRAW);
     for (const UiCommand& c : list.commands) {
         if (c.indexCount == 0) {
             continue;
         }
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, c.texture.empty() ? white : texture(c.texture));
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<std::size_t>(c.firstIndex) * sizeof(std::uint32_t)));
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(static_cast<std::size_t>(c.firstIndex) * sizeof(std::uint32_t)));
         ++stats.drawCalls;
     }
     glBindVertexArray(0);
@@ -702,12 +715,14 @@ void RenderSystem::renderFrame(int drawableWidth, int drawableHeight) {
         // The sun: the first directional light that is on; a soft default when the scene has none.
         const Light* sun = nullptr;
         for (const Light* l : Light::enabledLights()) {
-            if (l->type == LightType::Directional && !l->destroyQueued() && l->gameObject()->activeInHierarchy()) {
+            if (l->type == LightType::Directional && !l->destroyQueued() &&
+                l->gameObject()->activeInHierarchy()) {
                 sun = l;
                 break;
             }
         }
-        const Vector3 lightForward = sun ? sun->transform()->forward().normalized() : Vector3(0.35f, -0.8f, 0.5f).normalized();
+        const Vector3 lightForward =
+            sun ? sun->transform()->forward().normalized() : Vector3(0.35f, -0.8f, 0.5f).normalized();
         const Color lightColor = sun ? Color(sun->color.r * sun->intensity, sun->color.g * sun->intensity,
                                              sun->color.b * sun->intensity)
                                      : Color(0.9f, 0.88f, 0.84f);
@@ -734,6 +749,9 @@ void RenderSystem::renderFrame(int drawableWidth, int drawableHeight) {
             casters.cullingMask = cam->cullingMask;
             casters.lodDistance = env.lodDistance;
             casters.shadowCasters = true;
+            // Static instances (crops) beyond the shadowed distance would only shade ground that gets no
+            // shadows; tall casters are mesh renderers, which this does not limit.
+            casters.maxDistance = preset.shadowDistance;
             d.builder.build(casters, d.casters);
             glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
             glViewport(0, 0, d.shadowSize, d.shadowSize);
@@ -780,8 +798,9 @@ void RenderSystem::renderFrame(int drawableWidth, int drawableHeight) {
             glClear(clear);
         }
         const Color fog = env.fogColor.a > 0 ? env.fogColor : bg;
-        const Vector2 fogRange = env.fogEnd > env.fogStart ? Vector2{env.fogStart, 1.0f / (env.fogEnd - env.fogStart)}
-                                                           : Vector2{0, 0};
+        const Vector2 fogRange = env.fogEnd > env.fogStart
+                                     ? Vector2{env.fogStart, 1.0f / (env.fogEnd - env.fogStart)}
+                                     : Vector2{0, 0};
 
         Program& program = shadows ? d.litShadowed : d.lit;
         glUseProgram(program.id);
@@ -801,6 +820,8 @@ void RenderSystem::renderFrame(int drawableWidth, int drawableHeight) {
             glUniform2f(program["uShadowTexel"], 1.0f / static_cast<float>(d.shadowSize),
                         1.0f / static_cast<float>(d.shadowSize));
             glUniform1f(program["uShadowStrength"], Mathf::Clamp01(env.shadowStrength));
+            glUniform1f(program["uShadowSoft"], sun->shadows == LightShadows::Soft ? 1.0f : 0.0f);
+            glUniform1f(program["uShadowDistance"], preset.shadowDistance);
             glActiveTexture(GL_TEXTURE3);
             glBindTexture(GL_TEXTURE_2D, d.shadowMap);
         }

@@ -66,4 +66,5 @@ private:
 };
 
 // Writes RGBA pixels (top row first) as a PNG; false (with a line in the log) on failure. Needs no GL.
-bool WritePngFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& rgba, int width, int height);
+bool WritePngFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& rgba, int width,
+                  int height);

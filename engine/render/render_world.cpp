@@ -68,11 +68,13 @@ std::uint32_t StaticInstances::cellFor(Vector3 p) {
     return index;
 }
 
-InstanceHandle StaticInstances::add(std::string_view mesh, Color color, const Matrix4x4& world, bool castShadows) {
+InstanceHandle StaticInstances::add(std::string_view mesh, Color color, const Matrix4x4& world,
+                                    bool castShadows) {
     return add(MeshLibrary::instance().idOf(mesh), color, world, castShadows);
 }
 
-InstanceHandle StaticInstances::add(MeshLibrary::Id mesh, Color color, const Matrix4x4& world, bool castShadows) {
+InstanceHandle StaticInstances::add(MeshLibrary::Id mesh, Color color, const Matrix4x4& world,
+                                    bool castShadows) {
     if (mesh == MeshLibrary::kNone) {
         return {};
     }

@@ -21,7 +21,8 @@ void SpriteLibrary::addShape(std::string name, SpriteShape shape) {
 }
 
 void SpriteLibrary::addBitmap(std::string name, SpriteBitmap bitmap) {
-    const auto expected = static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height) * 4;
+    const auto expected =
+        static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height) * 4;
     if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.width > 1024 || bitmap.height > 1024 ||
         bitmap.rgba.size() != expected) {
         Debug::LogWarning("sprites: bitmap \"" + name + "\" refused: it needs 1 to 1024 pixels a side and " +
@@ -37,7 +38,8 @@ void SpriteLibrary::addBitmap(std::string name, SpriteBitmap bitmap) {
 bool SpriteLibrary::alias(std::string name, std::string target) {
     for (std::string t = target; !t.empty();) {
         if (t == name) {
-            Debug::LogWarning("sprites: alias \"" + name + "\" -> \"" + target + "\" would make a loop; refused");
+            Debug::LogWarning("sprites: alias \"" + name + "\" -> \"" + target +
+                              "\" would make a loop; refused");
             return false;
         }
         auto it = aliases_.find(t);
@@ -139,7 +141,9 @@ void SpritePainter::paint(float minX, float minY, float maxX, float maxY, Color 
             if (cover <= 0.0f) {
                 continue;
             }
-            float* d = &rgba_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size_) + static_cast<std::size_t>(x)) * 4];
+            float* d = &rgba_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size_) +
+                               static_cast<std::size_t>(x)) *
+                              4];
             if (erase_) {
                 d[3] *= 1.0f - cover;
                 continue;
@@ -196,8 +200,8 @@ void SpritePainter::roundedBox(Vector2 c, Vector2 half, float radius, float degr
 void SpritePainter::capsule(Vector2 a, Vector2 b, float r, Color color) {
     a = apply(a);
     b = apply(b);
-    paint(std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::max(a.x, b.x) + r, std::max(a.y, b.y) + r, color,
-          [&](Vector2 p) { return segmentDistance(p, a, b) - r; });
+    paint(std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::max(a.x, b.x) + r, std::max(a.y, b.y) + r,
+          color, [&](Vector2 p) { return segmentDistance(p, a, b) - r; });
 }
 
 void SpritePainter::polygon(const std::vector<Vector2>& points, Color color) {
@@ -221,7 +225,7 @@ void SpritePainter::polygon(const std::vector<Vector2>& points, Color color) {
             const Vector2 w = p - v[i];
             const Vector2 b = w - e * Mathf::Clamp01(dot(w, e) / dot(e, e));
             d = std::min(d, dot(b, b));
-            const bool c0 = p.y >= v[i].y, c1 = p.y < v[j].y, c2 = e.x * w.y > e.y * w.x;
+            const bool c0 = p.y >= v[i].y, c1 = p.y<v[j].y, c2 = e.x * w.y> e.y * w.x;
             if ((c0 && c1 && c2) || (!c0 && !c1 && !c2)) {
                 sign = -sign;
             }
@@ -268,7 +272,10 @@ void SpritePainter::outline(float width, Color color) {
                     if (xx < 0 || xx >= n) {
                         continue;
                     }
-                    const float a = rgba_[(static_cast<std::size_t>(yy) * static_cast<std::size_t>(n) + static_cast<std::size_t>(xx)) * 4 + 3];
+                    const float a = rgba_[(static_cast<std::size_t>(yy) * static_cast<std::size_t>(n) +
+                                           static_cast<std::size_t>(xx)) *
+                                              4 +
+                                          3];
                     if (a <= best) {
                         continue;
                     }
@@ -276,7 +283,8 @@ void SpritePainter::outline(float width, Color color) {
                     best = std::max(best, a * Mathf::Clamp01(radius + 0.5f - dist));
                 }
             }
-            grown[static_cast<std::size_t>(y) * static_cast<std::size_t>(n) + static_cast<std::size_t>(x)] = best;
+            grown[static_cast<std::size_t>(y) * static_cast<std::size_t>(n) + static_cast<std::size_t>(x)] =
+                best;
         }
     }
     for (std::size_t i = 0; i < grown.size(); ++i) {

@@ -17,7 +17,9 @@ TextureImage painted(int size, const Shader& shade) {
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const std::uint32_t c = shade(x, y);
-            std::uint8_t* p = &t.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 4];
+            std::uint8_t* p = &t.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
+                                       static_cast<std::size_t>(x)) *
+                                      4];
             p[0] = static_cast<std::uint8_t>(c & 0xff);
             p[1] = static_cast<std::uint8_t>((c >> 8) & 0xff);
             p[2] = static_cast<std::uint8_t>((c >> 16) & 0xff);
@@ -40,7 +42,8 @@ std::uint32_t hash(int x, int y) {
 
 void addBuiltIns(TextureLibrary& lib) {
     lib.add("white", painted(4, [](int, int) { return 0xffffffffu; }));
-    lib.add("checker", painted(64, [](int x, int y) { return ((x / 8 + y / 8) % 2) ? gray(255) : gray(200); }));
+    lib.add("checker",
+            painted(64, [](int x, int y) { return ((x / 8 + y / 8) % 2) ? gray(255) : gray(200); }));
     lib.add("stripes", painted(64, [](int, int y) { return (y / 8) % 2 ? gray(255) : gray(170); }));
     // Chevrons pointing up the texture (towards v = 1), soft-edged so scrolling does not shimmer.
     lib.add("arrows", painted(64, [](int x, int y) {
@@ -54,7 +57,8 @@ void addBuiltIns(TextureLibrary& lib) {
                 return gray(lug ? 235 : 120);
             }));
     lib.add("noise", painted(64, [](int x, int y) { return gray(200 + static_cast<int>(hash(x, y) % 56)); }));
-    lib.add("grid", painted(64, [](int x, int y) { return (x % 16 == 0 || y % 16 == 0) ? gray(150) : gray(255); }));
+    lib.add("grid",
+            painted(64, [](int x, int y) { return (x % 16 == 0 || y % 16 == 0) ? gray(150) : gray(255); }));
 }
 
 }  // namespace
@@ -72,8 +76,8 @@ bool TextureLibrary::add(std::string name, TextureImage image) {
     const auto expected = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;
     if (name.empty() || image.width <= 0 || image.height <= 0 || image.width > 4096 || image.height > 4096 ||
         image.rgba.size() != expected) {
-        Debug::LogWarning("textures: \"" + name + "\" refused: it needs a name, 1 to 4096 pixels a side and " +
-                          "four bytes a pixel");
+        Debug::LogWarning("textures: \"" + name +
+                          "\" refused: it needs a name, 1 to 4096 pixels a side and " + "four bytes a pixel");
         return false;
     }
     image.version = nextVersion_++;

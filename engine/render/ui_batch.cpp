@@ -133,7 +133,8 @@ bool SpriteAtlas::update(const SpriteLibrary& library) {
         // Half a texel in, so the edge texels are not sampled half from the gutter.
         const float w = static_cast<float>(width_), h = static_cast<float>(height_);
         uvs_[*p.name] = {(static_cast<float>(p.x) + 0.5f) / w, (static_cast<float>(p.y) + 0.5f) / h,
-                         (static_cast<float>(p.x + b.width) - 0.5f) / w, (static_cast<float>(p.y + b.height) - 0.5f) / h};
+                         (static_cast<float>(p.x + b.width) - 0.5f) / w,
+                         (static_cast<float>(p.y + b.height) - 0.5f) / h};
     }
     return true;
 }
@@ -151,7 +152,8 @@ void UiBatcher::begin(Vector2 drawableSize) {
     list_.clear();
     drawable_ = drawableSize;
     const Vector2 screen = Canvas::screenSize();
-    scale_ = {screen.x > 0 ? drawableSize.x / screen.x : 1.0f, screen.y > 0 ? drawableSize.y / screen.y : 1.0f};
+    scale_ = {screen.x > 0 ? drawableSize.x / screen.x : 1.0f,
+              screen.y > 0 ? drawableSize.y / screen.y : 1.0f};
 }
 
 void UiBatcher::command(std::string_view texture) {
@@ -178,8 +180,8 @@ UiVertex UiBatcher::vertex(float px, float py, const Place& at) const {
     return v;
 }
 
-void UiBatcher::addPolygon(const std::vector<Corner>& polygon, const Place& at, Color color, UiMode mode, Vector4 uv,
-                           const float shape[4]) {
+void UiBatcher::addPolygon(const std::vector<Corner>& polygon, const Place& at, Color color, UiMode mode,
+                           Vector4 uv, const float shape[4]) {
     if (polygon.size() < 3) {
         return;
     }
@@ -200,7 +202,8 @@ void UiBatcher::addPolygon(const std::vector<Corner>& polygon, const Place& at, 
     for (std::uint32_t i = 1; i + 1 < polygon.size(); ++i) {
         list_.indices.insert(list_.indices.end(), {base, base + i, base + i + 1});
     }
-    list_.commands.back().indexCount = static_cast<std::uint32_t>(list_.indices.size()) - list_.commands.back().firstIndex;
+    list_.commands.back().indexCount =
+        static_cast<std::uint32_t>(list_.indices.size()) - list_.commands.back().firstIndex;
     ++list_.quads;
 }
 
@@ -229,12 +232,13 @@ void UiBatcher::addGlyph(const GlyphQuad& q, const Place& at) {
         list_.vertices.push_back(v);
     }
     list_.indices.insert(list_.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    list_.commands.back().indexCount = static_cast<std::uint32_t>(list_.indices.size()) - list_.commands.back().firstIndex;
+    list_.commands.back().indexCount =
+        static_cast<std::uint32_t>(list_.indices.size()) - list_.commands.back().firstIndex;
     ++list_.quads;
 }
 
-Vector2 UiBatcher::addLabel(std::string_view text, TextBox box, float pixelSize, Color color, TextAnchor alignment,
-                            bool bold) {
+Vector2 UiBatcher::addLabel(std::string_view text, TextBox box, float pixelSize, Color color,
+                            TextAnchor alignment, bool bold) {
     TextRun run;
     run.text = std::string(text);
     run.color = color;
@@ -314,7 +318,8 @@ void UiBatcher::addImage(const Image& image, const Place& placed, Color color, f
         }
         mode = UiMode::Atlas;
         if (image.preserveAspect && sprite->bitmap->height > 0 && at.h > 0) {
-            const float aspect = static_cast<float>(sprite->bitmap->width) / static_cast<float>(sprite->bitmap->height);
+            const float aspect =
+                static_cast<float>(sprite->bitmap->width) / static_cast<float>(sprite->bitmap->height);
             const float w = std::min(at.w, at.h * aspect);
             const float h = w / aspect;
             at.x += (at.w - w) * 0.5f;
@@ -325,7 +330,8 @@ void UiBatcher::addImage(const Image& image, const Place& placed, Color color, f
     } else if (sprite) {
         mode = sprite->shape.form == SpriteShape::Form::Ellipse ? UiMode::Ellipse : UiMode::RoundedRect;
         const float halfMin = std::min(at.w, at.h) * 0.5f;
-        const float radius = sprite->shape.radius < 0 ? halfMin : std::min(sprite->shape.radius * unitsToPixels, halfMin);
+        const float radius =
+            sprite->shape.radius < 0 ? halfMin : std::min(sprite->shape.radius * unitsToPixels, halfMin);
         shape[2] = radius;
         shape[3] = sprite->shape.border * unitsToPixels;
     }
@@ -341,10 +347,12 @@ void UiBatcher::addImage(const Image& image, const Place& placed, Color color, f
     if (amount >= 1.0f) {
         up = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     } else if (image.fillMethod == Image::FillMethod::Horizontal) {
-        const float a = image.fillOrigin == 1 ? 1.0f - amount : 0.0f, b = image.fillOrigin == 1 ? 1.0f : amount;
+        const float a = image.fillOrigin == 1 ? 1.0f - amount : 0.0f,
+                    b = image.fillOrigin == 1 ? 1.0f : amount;
         up = {{a, 1}, {b, 1}, {b, 0}, {a, 0}};
     } else if (image.fillMethod == Image::FillMethod::Vertical) {
-        const float a = image.fillOrigin == 1 ? 1.0f - amount : 0.0f, b = image.fillOrigin == 1 ? 1.0f : amount;
+        const float a = image.fillOrigin == 1 ? 1.0f - amount : 0.0f,
+                    b = image.fillOrigin == 1 ? 1.0f : amount;
         up = {{0, b}, {1, b}, {1, a}, {0, a}};
     } else {
         // Radial: a centre, a start angle and a sweep, then the square's edge between the two rays.
@@ -394,7 +402,8 @@ void UiBatcher::addImage(const Image& image, const Place& placed, Color color, f
                 passed.push_back({progress, k});
             }
         }
-        std::sort(passed.begin(), passed.end(), [](const Passed& a, const Passed& b) { return a.progress < b.progress; });
+        std::sort(passed.begin(), passed.end(),
+                  [](const Passed& a, const Passed& b) { return a.progress < b.progress; });
         for (const Passed& p : passed) {
             up.push_back(p.p);
         }

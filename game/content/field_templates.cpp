@@ -1,5 +1,7 @@
 #include "game/content/field_templates.h"
 
+#include "engine/render/mesh_library.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -61,6 +63,25 @@ constexpr float kRingRadius = 0.28f;  // times cellSize
 constexpr float kSingleFootprint = 0.5f;
 constexpr float kGroupFootprint = 0.3f;
 
+// The model each kind's pieces are drawn with (unit-sized, standing on their origin).
+std::string_view cropMesh(const CropKindDef& kind) {
+    struct KindMesh {
+        std::string_view kind;
+        std::string_view mesh;
+    };
+    static constexpr KindMesh kMeshes[] = {
+        {"wheat", "stalk"},   {"corn", "cob"},         {"carrot", "leafy"}, {"pumpkin", "round_fruit"},
+        {"cabbage", "leafy"}, {"sunflower", "flower"}, {"tomato", "vine"},  {"lettuce", "leafy"},
+        {"potato", "bulb"},   {"strawberry", "vine"},
+    };
+    for (const KindMesh& m : kMeshes) {
+        if (m.kind == kind.name) {
+            return m.mesh;
+        }
+    }
+    return "leafy";
+}
+
 // Looks alternate between copies too, so a one-piece kind with two looks shows both across the field.
 GameObject* buildCropCopy(const CropKindDef& kind, int copy) {
     // A one-piece copy is its own piece: no extra root object for every crop on the field.
@@ -76,12 +97,15 @@ GameObject* buildCropCopy(const CropKindDef& kind, int copy) {
             piece->setName(std::to_string(look));
         }
         piece->transform()->setLocalPosition(cropPieceOffset(kind, j));
+        // The piece is scaled to its crop's size, so its unit-sized model and its unit box both fit it.
+        piece->transform()->setLocalScale({shape.footprint, shape.height, shape.footprint});
         piece->setTag("Food");
         piece->setLayer(Layers::Food);
-        addBox(piece, {shape.footprint, shape.height, shape.footprint}, {0, shape.height * 0.5f, 0}, true);
+        addBox(piece, {1, 1, 1}, {0, 0.5f, 0}, true);
         auto* food = piece->AddComponent<Food_Index>();
         food->FoodIndex = look;
         food->color = color;
+        food->mesh = MeshLibrary::instance().idOf(cropMesh(kind));
     }
     return root;
 }

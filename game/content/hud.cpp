@@ -67,7 +67,7 @@ Text* fillLabel(Transform* parent, std::string name, std::string text, int size,
 void buildClock(Transform* panel, Hud& hud) {
     GameObject* box = uiObject("TimeBox", panel);
     rectOf(box)->Place({0.5f, 1}, {0, -24}, {240, 88});
-    addImage(box, Color::hex(0xF1E6C8, 0.92f), "ui_timer_box")->raycastTarget = false;
+    addImage(box, Color::hex(0xF1E6C8, 0.92f), "rounded_panel")->raycastTarget = false;
     auto* pulse = box->AddComponent<Animation>();
     pulse->playAutomatically = false;
     pulse->AddClip(AnimationClip::Pulse("pulse", 0.5f, 0.15f));
@@ -78,11 +78,11 @@ void buildClock(Transform* panel, Hud& hud) {
 void buildLevelProgress(Transform* panel, Hud& hud) {
     GameObject* frame = uiObject("LevelProgress", panel);
     rectOf(frame)->Place({0, 1}, {32, -32}, {560, 60});
-    addImage(frame, kPanel, "ui_bar_frame")->raycastTarget = false;
+    addImage(frame, kPanel, "pill_frame")->raycastTarget = false;
 
     GameObject* bar = uiObject("LVL_Progressbar", frame->transform());
     rectOf(bar)->Stretch({6, 6}, {-6, -6});
-    Image* fill = addImage(bar, paint::kMeadowGreen.color, "ui_bar_fill");
+    Image* fill = addImage(bar, paint::kMeadowGreen.color, "pill");
     fill->type = Image::Type::Filled;
     fill->fillMethod = Image::FillMethod::Horizontal;
     fill->fillOrigin = 0;
@@ -107,7 +107,7 @@ void buildStandings(Transform* panel, Hud& hud) {
 
         GameObject* badge = uiObject("Rank_" + std::to_string(r + 1), s);
         rectOf(badge)->Place({1, 1}, {-24, y}, {72, kBoxSize.y});
-        addImage(badge, kPanel, "ui_badge")->raycastTarget = false;
+        addImage(badge, kPanel, "circle")->raycastTarget = false;
         hud.stateNoText[static_cast<std::size_t>(r)] =
             fillLabel(badge->transform(), "stateNoText", "", 36, TextAnchor::MiddleCenter, kInk);
     }
@@ -115,7 +115,7 @@ void buildStandings(Transform* panel, Hud& hud) {
         GameObject* box = uiObject("CollectionBox_" + std::to_string(slot + 1), s);
         // Every box starts on its own slot's row; the ranking moves it from there.
         rectOf(box)->Place({1, 1}, {kBoxRight, hud.yPosOfBoxes[static_cast<std::size_t>(slot)]}, kBoxSize);
-        addImage(box, slotColors[slot], "ui_standing_box")->raycastTarget = false;
+        addImage(box, slotColors[slot], "rounded_panel")->raycastTarget = false;
         const std::string who = slot == 0 ? "YOU" : "RIVAL " + std::to_string(slot);
         GameObject* name = uiObject("Name", box->transform());
         rectOf(name)->Stretch({16, 0}, {-150, 0});

@@ -413,10 +413,10 @@ LevelBadge BuildLevelBadge(Transform* parent) {
 
     GameObject* bar = uiObject("LevelSlider", root->transform());
     bar->GetComponent<RectTransform>()->Place({0.5f, 1}, {0, -140}, {420, 28});
-    addImage(bar, Color::hex(0x2B2F36, 0.78f), "ui_bar_frame");
+    addImage(bar, Color::hex(0x2B2F36, 0.78f), "pill_frame");
     GameObject* fill = uiObject("Fill", bar->transform());
     fill->GetComponent<RectTransform>()->Stretch({4, 4}, {-4, -4});
-    addImage(fill, p::kCombineGold.color, "ui_bar_fill");
+    addImage(fill, p::kCombineGold.color, "pill");
     badge.slider = bar->AddComponent<Slider>();
     badge.slider->fillRect = fill->GetComponent<RectTransform>();
     badge.slider->setInteractable(false);

@@ -356,7 +356,7 @@ GameObject* buildCutter(Transform* head, const VehicleDef& def, const Livery& li
     makePart(cutter->transform(), "Arm_R", "box", p::kSteel, {width * 0.3f, height * 0.3f, -depth * 0.5f},
              {0.08f, 0.08f, 0.5f});
     // Chevrons on the frame run forward while the player cuts in the close view.
-    GameObject* chevrons = makePart(cutter->transform(), "Chevrons", "decal", p::kChevron,
+    GameObject* chevrons = makePart(cutter->transform(), "Chevrons", "patch", p::kChevron,
                                     {0, height * 0.5f + 0.005f, -0.05f}, {width * 0.8f, 0.01f, depth * 0.6f});
     if (driver == Driver::Player) {
         auto* scroll = chevrons->AddComponent<ArrowOffSet>();

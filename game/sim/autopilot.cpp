@@ -1,10 +1,8 @@
 #include "game/sim/autopilot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/physics/collider.h"
 #include "game/match/game_manager.h"
@@ -18,47 +16,52 @@ namespace sim {
 
 namespace {
 
-// Fine cells about a third of a cutter wide; coarse cells for what lies further ahead.
+// Small cells about a third of a cutter wide; the far view uses cells of kCoarse x kCoarse of them.
 constexpr float kCell = 1.0f;
 constexpr int kCoarse = 3;
-// Cells recounted every frame around the player, and every cell this often.
-constexpr float kLocalRefreshRadius = 6.0f;
-constexpr int kFullRefreshFrames = 6;
+// Recounted every frame: around the player's cutter, and around the cutters of opponents within reach.
+constexpr float kLocalRefreshRadius = 4.0f;
+constexpr float kOpponentRefreshRadius = 3.0f;
+// Every other cell is recounted once in this many frames, a few rows at a time.
+constexpr int kSweepFrames = 60;
 constexpr int kSnapshotRetryFrames = 30;
-// The vehicle's shape is read again this often: a level-up widens the cutter.
-constexpr int kShapeRefreshFrames = 60;
+// The vehicle is measured again this often: a level-up widens the cutter.
+constexpr int kShapeFrames = 60;
 
-// The fan of headings tried, and how far each is followed.
+// The fan of headings tried, and how each plan is followed: in steps for the crops, in finer ones for the
+// dangers, since a sharp turn swings the crash sensor far in one step.
 constexpr int kHeadings = 36;
 constexpr float kPlanStep = 0.1f;
 constexpr int kPlanSteps = 16;
-constexpr int kDangerChecks = 3;
+constexpr int kDangerChecks = 2;
 constexpr float kHorizon = kPlanStep * kPlanSteps;
-// Crops further along the line count for less: they may be gone by then, and the line may bend.
-constexpr float kFarStep = 1.5f;
-constexpr float kFarReach = 30.0f;
+// Crops taken later in a plan count for less, and crops beyond it less again: they may be gone by then,
+// and the line may bend.
+constexpr float kNearFalloff = 0.5f;  // per second
+constexpr float kFarStep = 2.0f;
+constexpr int kFarSamples = 14;
 constexpr float kFarFalloff = 12.0f;
 constexpr float kFarWeight = 0.6f;
-constexpr float kNearFalloff = 0.5f;  // per second of the plan
-// Crops' worth of a pull toward the best patch in the field: decides only when nothing is near.
+// A crop's worth of pull toward the best patch of the field: it decides only when nothing is near.
 constexpr float kGoalWeight = 1.0f;
 constexpr float kGoalFalloff = 25.0f;
-// Crops' worth of a full turn-about, so the aim does not flicker between two equal lanes.
+// Crops' worth of a full turn-about, so that the aim does not flicker between two equal lanes.
 constexpr float kSwitchCost = 4.0f;
+constexpr float kReverseCost = 8.0f;
 
 // A crash costs more than any field could pay, a sooner one more; a marker takes the stick away a moment.
 constexpr float kCrashPenalty = 1.0e5f;
 constexpr float kMarkerPenalty = 400.0f;
-// How close the crash sensor may come to an obstacle's solid box, and to an opponent's body; an opponent can
-// swerve, so the room grows with how far ahead the plan looks.
+// How close the crash sensor may come to an obstacle's solid box and to an opponent's body. An opponent can
+// swerve, so the room around it grows with how far ahead the plan looks.
 constexpr float kObstacleMargin = 0.6f;
 constexpr float kOpponentMargin = 0.8f;
 constexpr float kOpponentSpread = 0.35f;
 constexpr float kMarkerMargin = 0.3f;
 
-// Without a vehicle to measure, a small tractor's shape.
 constexpr float kDefaultSpeed = 6.0f;
-constexpr float kTurnRateScale = 0.4f;  // the steering turns at turnSpeed x this at full tilt
+// The steering turns at turnSpeed x this at full tilt.
+constexpr float kTurnRateScale = 0.4f;
 
 Vector2 flat(Vector3 v) {
     return {v.x, v.z};
@@ -70,51 +73,76 @@ Vector2 headingDir(float degrees) {
     const float r = degrees * Mathf::Deg2Rad;
     return {std::sin(r), std::cos(r)};
 }
-// To the right of a heading, on the ground.
+// To the right of a direction on the ground.
 Vector2 rightOf(Vector2 f) {
     return {f.y, -f.x};
 }
-
-float distanceToRect(Vector2 p, const Autopilot::Rect& r) {
-    const float dx = std::max({r.minX - p.x, 0.0f, p.x - r.maxX});
-    const float dz = std::max({r.minZ - p.y, 0.0f, p.y - r.maxZ});
-    return std::sqrt(dx * dx + dz * dz);
+// Turns a direction on the ground by the angle whose cosine and sine are given, clockwise seen from above
+// (the way headings grow).
+Vector2 turned(Vector2 f, float c, float s) {
+    return {f.x * c + f.y * s, f.y * c - f.x * s};
 }
 
-float distanceToSegment(Vector2 p, Vector2 a, Vector2 b) {
+float squaredDistanceToRect(Vector2 p, const Autopilot::Rect& r) {
+    const float dx = std::max({r.minX - p.x, 0.0f, p.x - r.maxX});
+    const float dz = std::max({r.minZ - p.y, 0.0f, p.y - r.maxZ});
+    return dx * dx + dz * dz;
+}
+float distanceToRect(Vector2 p, const Autopilot::Rect& r) {
+    return std::sqrt(squaredDistanceToRect(p, r));
+}
+
+float squaredDistanceToSegment(Vector2 p, Vector2 a, Vector2 b) {
     const Vector2 ab = b - a;
     const float len2 = dot(ab, ab);
     const float t = len2 > 1e-6f ? Mathf::Clamp(dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-    return (p - (a + ab * t)).magnitude();
+    const Vector2 d = p - (a + ab * t);
+    return dot(d, d);
+}
+float distanceToSegment(Vector2 p, Vector2 a, Vector2 b) {
+    return std::sqrt(squaredDistanceToSegment(p, a, b));
 }
 
-// The ground rectangle a box collider covers, however its object is turned.
-bool groundRect(const GameObject& g, Autopilot::Rect& out) {
-    const BoxCollider* box = g.GetComponent<BoxCollider>();
+// The ground rectangle an object's box collider covers, however the object is turned; a unit square
+// around an object without one.
+Autopilot::Rect groundRect(const GameObject& g) {
     const Transform* tr = g.transform();
+    const BoxCollider* box = g.GetComponent<BoxCollider>();
     if (!box) {
         const Vector2 p = flat(tr->position());
-        out = {p.x - 0.5f, p.x + 0.5f, p.y - 0.5f, p.y + 0.5f};
-        return true;
+        return {p.x - 0.5f, p.x + 0.5f, p.y - 0.5f, p.y + 0.5f};
     }
     const Vector3 c = box->center();
     const Vector3 h = box->size() * 0.5f;
-    bool first = true;
+    Autopilot::Rect out{Mathf::Infinity, -Mathf::Infinity, Mathf::Infinity, -Mathf::Infinity};
     for (int i = 0; i < 8; ++i) {
         const Vector3 corner{c.x + ((i & 1) ? h.x : -h.x), c.y + ((i & 2) ? h.y : -h.y),
                              c.z + ((i & 4) ? h.z : -h.z)};
         const Vector2 p = flat(tr->TransformPoint(corner));
-        if (first) {
-            out = {p.x, p.x, p.y, p.y};
-            first = false;
-        } else {
-            out.minX = std::min(out.minX, p.x);
-            out.maxX = std::max(out.maxX, p.x);
-            out.minZ = std::min(out.minZ, p.y);
-            out.maxZ = std::max(out.maxZ, p.y);
-        }
+        out.minX = std::min(out.minX, p.x);
+        out.maxX = std::max(out.maxX, p.x);
+        out.minZ = std::min(out.minZ, p.y);
+        out.maxZ = std::max(out.maxZ, p.y);
     }
-    return true;
+    return out;
+}
+
+// The front and back middles of a box collider, in world space.
+void boxEnds(const Transform& tr, const BoxCollider& box, Vector3& front, Vector3& back) {
+    const Vector3 half{0, 0, box.size().z * 0.5f};
+    front = tr.TransformPoint(box.center() + half);
+    back = tr.TransformPoint(box.center() - half);
+}
+
+const std::array<float, kFarSamples>& farWeights() {
+    static const std::array<float, kFarSamples> weights = [] {
+        std::array<float, kFarSamples> w{};
+        for (int i = 0; i < kFarSamples; ++i) {
+            w[static_cast<std::size_t>(i)] = std::exp(-kFarStep * static_cast<float>(i + 1) / kFarFalloff);
+        }
+        return w;
+    }();
+    return weights;
 }
 
 }  // namespace
@@ -130,7 +158,7 @@ Stick stickToward(const Transform* camera, Vector2 dir) {
     const Vector2 f = PlayerControl::GetWorldVecFromCamera(camera, 0, 1, PlayerControl::WorldPlane::XZ);
     const float det = r.x * f.y - f.x * r.y;
     if (std::fabs(det) < 1e-4f) {
-        // A camera whose axes do not span the ground: the steering cannot be aimed through it.
+        // A camera whose axes do not span the ground cannot aim the steering; world axes are the best guess.
         return {dir.x, dir.y};
     }
     float x = (dir.x * f.y - f.x * dir.y) / det;
@@ -144,15 +172,7 @@ Stick stickToward(const Transform* camera, Vector2 dir) {
     return {x, y};
 }
 
-static double gSteerMs = 0; static long long gSteers = 0;
-struct Rep { ~Rep() { if (getenv("AP_TIME")) fprintf(stderr, "steer %.4f ms avg over %lld\n", gSteerMs / (gSteers ? gSteers : 1), gSteers); } } gRep;
 Stick Autopilot::steer() {
-    auto t0 = std::chrono::steady_clock::now();
-    Stick st = steerImpl();
-    gSteerMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(); ++gSteers;
-    return st;
-}
-Stick Autopilot::steerImpl() {
     ++frames_;
     PlayerControl* steering = PlayerControl::instance.get();
     if (!steering || !steering->gameObject()->activeInHierarchy()) {
@@ -162,156 +182,162 @@ Stick Autopilot::steerImpl() {
     if (!readVehicle(*steering, v)) {
         return {};
     }
-
-    if (!haveField_ && (snapshotTries_ == 0 || frames_ % kSnapshotRetryFrames == 0)) {
-        snapshotField();
-    }
-    const Vector2 cutter = v.pivot + headingDir(v.heading) * v.cutterAhead;
-    if (haveField_) {
-        if (frames_ % kFullRefreshFrames == 0) {
-            refreshAll();
-        } else {
-            refreshAround(cutter, kLocalRefreshRadius);
-        }
-        // The goal is picked from where the player is; cheap next to a full refresh, so done with it.
-        if (frames_ % kFullRefreshFrames == 0 || !haveGoal_) {
-            haveGoal_ = false;
-            float best = 0;
-            for (int cz = 0; cz < cnz_; ++cz) {
-                for (int cx = 0; cx < cnx_; ++cx) {
-                    const float d = coarse_[static_cast<std::size_t>(cz * cnx_ + cx)];
-                    if (d <= 0) {
-                        continue;
-                    }
-                    const Vector2 at{field_.minX + (static_cast<float>(cx) + 0.5f) * kCell * kCoarse,
-                                     field_.minZ + (static_cast<float>(cz) + 0.5f) * kCell * kCoarse};
-                    const float score = d * std::exp(-(at - cutter).magnitude() / kGoalFalloff);
-                    if (score > best) {
-                        best = score;
-                        goal_ = at;
-                        haveGoal_ = true;
-                    }
-                }
-            }
-        }
+    if (!haveField_ && frames_ >= nextSnapshot_) {
+        snapshotField(v.pivot);
     }
     readOpponents(steering->transform()->root()->gameObject());
-    // Only what the plan can reach is checked.
-    const float reach = v.speed * kHorizon + std::max(v.noseAhead, v.sensorAhead) + kObstacleMargin + 2.0f;
-    nearObstacles_.clear();
-    for (const Rect& r : obstacles_) {
-        if (distanceToRect(v.pivot, r) < reach) {
-            nearObstacles_.push_back(r);
+    gatherNear(v);
+    if (haveField_) {
+        const Vector2 cutter = v.pivot + headingDir(v.heading) * v.cutterAhead;
+        refreshAround(cutter, kLocalRefreshRadius);
+        for (const Body& o : nearOpponents_) {
+            const Vector2 along = o.b - o.a;
+            const float m = along.magnitude();
+            refreshAround(m > 1e-4f ? o.b + along * (1.5f / m) : o.b, kOpponentRefreshRadius);
         }
-    }
-    nearOpponents_.clear();
-    for (const Segment& s : opponents_) {
-        const float travel = s.velocity.magnitude() * kHorizon;
-        if (distanceToSegment(v.pivot, s.a, s.b) < reach + travel + s.radius + kOpponentMargin +
-                                                       kOpponentSpread * travel) {
-            nearOpponents_.push_back(s);
-        }
+        sweepRows(cutter);
     }
 
+    float heading = chooseHeading(v, 1.0f, cornered_);
+    if (cornered_) {
+        // Every path with room to spare meets something: the one that just scrapes past beats a crash.
+        bool stillCornered = false;
+        heading = chooseHeading(v, 0.0f, stillCornered);
+    }
+    aim_ = heading;
+    haveAim_ = true;
+    return stickToward(steering->cameraTransform.get(), headingDir(heading));
+}
+
+float Autopilot::chooseHeading(const Vehicle& v, float room, bool& cornered) const {
     float bestScore = -Mathf::Infinity;
     float bestHeading = v.heading;
-    cornered_ = true;
-    for (int k = 0; k < kHeadings; ++k) {
-        // From straight on outward, so a tie keeps the vehicle on its line.
+    cornered = true;
+    // The fan, from straight on outward so that a tie keeps the vehicle on its line, then the aim held so
+    // far: a turn once begun is finished unless something clearly better turns up.
+    for (int k = 0; k <= kHeadings; ++k) {
         const int side = (k + 1) / 2 * (k % 2 == 0 ? 1 : -1);
-        const float heading = v.heading + static_cast<float>(side) * (360.0f / kHeadings);
-        bool crashes = false;
-        float score = planHeading(v, heading, crashes);
-        if (!crashes) {
-            cornered_ = false;
+        const bool held = k == kHeadings;
+        if (held && !haveAim_) {
+            break;
         }
-        if (haveAim_) {
+        const float heading = held ? aim_ : v.heading + static_cast<float>(side) * (360.0f / kHeadings);
+        bool crashes = false;
+        float score = planHeading(v, heading, room, crashes);
+        if (!crashes) {
+            cornered = false;
+        }
+        if (haveAim_ && !held) {
             score -= kSwitchCost * std::fabs(Mathf::DeltaAngle(aim_, heading)) / 180.0f;
+            // Turning back against a turn under way leaves the vehicle dithering on the spot.
+            const float turning = Mathf::DeltaAngle(v.heading, aim_);
+            const float wanted = Mathf::DeltaAngle(v.heading, heading);
+            if (std::fabs(turning) > 1.0f && std::fabs(wanted) > 1.0f && (turning > 0) != (wanted > 0)) {
+                score -= kReverseCost;
+            }
         }
         if (score > bestScore) {
             bestScore = score;
             bestHeading = heading;
         }
     }
-    aim_ = bestHeading;
-    haveAim_ = true;
-    if (getenv("AP_DEBUG")) {
-        const Vector2 f = headingDir(v.heading);
-        const Vector2 nose = v.pivot + f * v.noseAhead;
-        float dob = 1e9f, dop = 1e9f;
-        for (const Rect& r : obstacles_) dob = std::min(dob, distanceToRect(nose, r));
-        for (const Segment& sg : opponents_) dop = std::min(dop, distanceToSegment(nose, sg.a, sg.b) - sg.radius);
-        fprintf(stderr, "f%lld p %.1f %.1f h %.0f aim %.0f score %.1f corner %d obst %.2f opp %.2f\n", frames_, v.pivot.x, v.pivot.y, v.heading, bestHeading, bestScore, cornered_, dob, dop);
-    }
-    return stickToward(steering->cameraTransform.get(), headingDir(bestHeading));
+    return bestHeading;
 }
 
 bool Autopilot::readVehicle(PlayerControl& steering, Vehicle& out) {
     Transform* head = steering.transform();
-    out.pivot = flat(head->position());
-    out.heading = PlayerControl::GetAngleFromDir(head->forward(), PlayerControl::WorldPlane::XZ,
-                                                 steering.worldOrientAngle);
-    out.turnRate = steering.turnSpeed * kTurnRateScale;
+    Vehicle pose;
+    pose.pivot = flat(head->position());
+    pose.heading = PlayerControl::GetAngleFromDir(head->forward(), PlayerControl::WorldPlane::XZ,
+                                                  steering.worldOrientAngle);
+    pose.turnRate = steering.turnSpeed * kTurnRateScale;
     Transform* parent = head->parent();
     const TractorMovement* train = parent ? parent->gameObject()->GetComponent<TractorMovement>() : nullptr;
-    out.speed = train && train->speed > 0 ? train->speed : kDefaultSpeed;
-
-    if (shapeOf_ != head->gameObject() || frames_ - shapeFrame_ >= kShapeRefreshFrames) {
-        shapeOf_ = head->gameObject();
-        shapeFrame_ = frames_;
-        const Vector2 pivot = out.pivot;
-        const Vector2 f = headingDir(out.heading);
-        const Vector2 r = rightOf(f);
-        // Offsets ahead of and beside the pivot, in world units.
-        auto ahead = [&](Vector3 p) { return dot(flat(p) - pivot, f); };
-        auto beside = [&](Vector3 p) { return dot(flat(p) - pivot, r); };
-        Vehicle s;
-        s.cutterWidth = 1.0f;
-        s.noseHalfWidth = 0.5f;
-        if (const FrontPoint* cutter = head->gameObject()->GetComponentInChildren<FrontPoint>()) {
-            const Transform* ct = cutter->transform();
-            s.cutterAhead = ahead(ct->position());
-            if (const BoxCollider* box = cutter->GetComponent<BoxCollider>()) {
-                s.cutterWidth = box->size().x * std::fabs(ct->lossyScale().x);
-            }
-        }
-        if (const Detector* sensor = head->gameObject()->GetComponentInChildren<Detector>()) {
-            const Transform* st = sensor->transform();
-            Vector3 front = st->position();
-            Vector3 back = front;
-            if (const BoxCollider* box = sensor->GetComponent<BoxCollider>()) {
-                front = st->TransformPoint(box->center() + Vector3{0, 0, box->size().z * 0.5f});
-                back = st->TransformPoint(box->center() - Vector3{0, 0, box->size().z * 0.5f});
-                s.noseHalfWidth = box->size().x * 0.5f * std::fabs(st->lossyScale().x);
-            }
-            s.noseAhead = ahead(front);
-            s.noseBack = ahead(back);
-        }
-        for (const TURN_DETECT* sensor : head->gameObject()->GetComponentsInChildren<TURN_DETECT>()) {
-            const Transform* st = sensor->transform();
-            Vector3 tip = st->position();
-            float half = 0;
-            if (const BoxCollider* box = sensor->GetComponent<BoxCollider>()) {
-                tip = st->TransformPoint(box->center() + Vector3{0, 0, box->size().z * 0.5f});
-                half = box->size().x * 0.5f * std::fabs(st->lossyScale().x);
-            }
-            s.sensorAhead = std::max(s.sensorAhead, ahead(tip));
-            s.sensorHalfSpan = std::max(s.sensorHalfSpan, std::fabs(beside(tip)) + half);
-        }
-        shape_ = s;
+    pose.speed = train && train->speed > 0 ? train->speed : kDefaultSpeed;
+    if (!(pose.turnRate > 0)) {
+        return false;
     }
-    out.cutterAhead = shape_.cutterAhead;
-    out.cutterWidth = shape_.cutterWidth;
-    out.noseAhead = shape_.noseAhead;
-    out.noseHalfWidth = shape_.noseHalfWidth;
-    out.noseBack = shape_.noseBack;
-    out.sensorAhead = shape_.sensorAhead;
-    out.sensorHalfSpan = shape_.sensorHalfSpan;
+    if (shapeOf_ != head->gameObject() || frames_ - shapeMeasuredAt_ >= kShapeFrames) {
+        measureShape(*head, pose);
+    }
+    out = shape_;
+    out.pivot = pose.pivot;
+    out.heading = pose.heading;
+    out.speed = pose.speed;
+    out.turnRate = pose.turnRate;
     return true;
 }
 
-void Autopilot::snapshotField() {
-    ++snapshotTries_;
+void Autopilot::measureShape(const Transform& head, const Vehicle& pose) {
+    if (shapeOf_ != head.gameObject()) {
+        // The head carries the player's load too, hundreds of objects: searched once per head only.
+        shapeOf_ = head.gameObject();
+        cutter_ = head.gameObject()->GetComponentInChildren<FrontPoint>(true);
+        nose_ = head.gameObject()->GetComponentInChildren<Detector>(true);
+        turnSensors_.clear();
+        for (TURN_DETECT* sensor : head.gameObject()->GetComponentsInChildren<TURN_DETECT>(true)) {
+            turnSensors_.emplace_back(sensor);
+        }
+    }
+    shapeMeasuredAt_ = frames_;
+    const Vector2 f = headingDir(pose.heading);
+    const Vector2 r = rightOf(f);
+    auto ahead = [&](Vector3 p) { return dot(flat(p) - pose.pivot, f); };
+    auto beside = [&](Vector3 p) { return dot(flat(p) - pose.pivot, r); };
+
+    Vehicle s;
+    if (const FrontPoint* cutter = cutter_.get()) {
+        const Transform* ct = cutter->transform();
+        s.cutterAhead = ahead(ct->position());
+        if (const BoxCollider* box = cutter->GetComponent<BoxCollider>()) {
+            s.cutterWidth = box->size().x * std::fabs(ct->lossyScale().x);
+        }
+    }
+    if (const Detector* nose = nose_.get()) {
+        const Transform* nt = nose->transform();
+        Vector3 front = nt->position();
+        Vector3 back = front;
+        if (const BoxCollider* box = nose->GetComponent<BoxCollider>()) {
+            boxEnds(*nt, *box, front, back);
+            s.noseHalfWidth = box->size().x * 0.5f * std::fabs(nt->lossyScale().x);
+        }
+        s.noseFront = ahead(front);
+        s.noseBack = ahead(back);
+        const float halfDepth = 0.5f * (s.noseFront - s.noseBack);
+        s.noseReach = std::sqrt(s.noseHalfWidth * s.noseHalfWidth + halfDepth * halfDepth);
+    }
+    for (const Ref<TURN_DETECT>& ref : turnSensors_) {
+        const TURN_DETECT* sensor = ref.get();
+        if (!sensor) {
+            continue;
+        }
+        const Transform* st = sensor->transform();
+        Vector3 tip = st->position();
+        Vector3 back = tip;
+        float half = 0;
+        if (const BoxCollider* box = sensor->GetComponent<BoxCollider>()) {
+            boxEnds(*st, *box, tip, back);
+            half = box->size().x * 0.5f * std::fabs(st->lossyScale().x);
+        }
+        s.sensorAhead = std::max(s.sensorAhead, ahead(tip));
+        s.sensorHalfSpan = std::max(s.sensorHalfSpan, std::fabs(beside(tip)) + half);
+    }
+    shape_ = s;
+}
+
+void Autopilot::snapshotField(Vector2 from) {
+    nextSnapshot_ = frames_ + kSnapshotRetryFrames;
+    obstacles_.clear();
+    for (GameObject* g : GameObject::FindGameObjectsWithTag("Obstacle")) {
+        obstacles_.push_back(groundRect(*g));
+    }
+    markers_.clear();
+    for (const char* tag : {"GoRight", "GoLeft", "GoUp", "GoDown"}) {
+        for (GameObject* g : GameObject::FindGameObjectsWithTag(tag)) {
+            markers_.push_back(groundRect(*g));
+        }
+    }
+
     struct Piece {
         Vector2 at;
         GameObject* g;
@@ -320,27 +346,9 @@ void Autopilot::snapshotField() {
     for (GameObject* g : GameObject::FindGameObjectsWithTag("Food")) {
         found.push_back({flat(g->transform()->position()), g});
     }
-
-    obstacles_.clear();
-    for (GameObject* g : GameObject::FindGameObjectsWithTag("Obstacle")) {
-        Rect r;
-        if (groundRect(*g, r)) {
-            obstacles_.push_back(r);
-        }
-    }
-    markers_.clear();
-    for (const char* tag : {"GoRight", "GoLeft", "GoUp", "GoDown"}) {
-        for (GameObject* g : GameObject::FindGameObjectsWithTag(tag)) {
-            Rect r;
-            if (groundRect(*g, r)) {
-                markers_.push_back(r);
-            }
-        }
-    }
     if (found.empty()) {
         return;
     }
-
     Rect f{found[0].at.x, found[0].at.x, found[0].at.y, found[0].at.y};
     for (const Piece& p : found) {
         f.minX = std::min(f.minX, p.at.x);
@@ -355,6 +363,7 @@ void Autopilot::snapshotField() {
     nz_ = static_cast<int>(std::ceil((f.maxZ - f.minZ) / kCell)) + 2;
     const auto cells = static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_);
 
+    // Pieces sorted by cell, each cell's run found by its start.
     std::vector<std::uint32_t> cellOf(found.size());
     cellStart_.assign(cells + 1, 0);
     for (std::size_t i = 0; i < found.size(); ++i) {
@@ -376,7 +385,11 @@ void Autopilot::snapshotField() {
     cnz_ = (nz_ + kCoarse - 1) / kCoarse;
     coarse_.assign(static_cast<std::size_t>(cnx_) * static_cast<std::size_t>(cnz_), 0.0f);
     haveField_ = true;
-    refreshAll();
+    sweepRow_ = 0;
+    // The first sweep at once, so that the first plan sees the whole field.
+    refreshCells(0, nx_ - 1, 0, nz_ - 1);
+    sweepRow_ = nz_;
+    sweepRows(from);
 }
 
 void Autopilot::refreshCells(int fromX, int toX, int fromZ, int toZ) {
@@ -399,15 +412,21 @@ void Autopilot::refreshCells(int fromX, int toX, int fromZ, int toZ) {
 }
 
 void Autopilot::refreshAround(Vector2 at, float radius) {
-    const int fromX = static_cast<int>(std::floor((at.x - radius - field_.minX) / kCell));
-    const int toX = static_cast<int>(std::floor((at.x + radius - field_.minX) / kCell));
-    const int fromZ = static_cast<int>(std::floor((at.y - radius - field_.minZ) / kCell));
-    const int toZ = static_cast<int>(std::floor((at.y + radius - field_.minZ) / kCell));
-    refreshCells(fromX, toX, fromZ, toZ);
+    refreshCells(static_cast<int>(std::floor((at.x - radius - field_.minX) / kCell)),
+                 static_cast<int>(std::floor((at.x + radius - field_.minX) / kCell)),
+                 static_cast<int>(std::floor((at.y - radius - field_.minZ) / kCell)),
+                 static_cast<int>(std::floor((at.y + radius - field_.minZ) / kCell)));
 }
 
-void Autopilot::refreshAll() {
-    refreshCells(0, nx_ - 1, 0, nz_ - 1);
+void Autopilot::sweepRows(Vector2 from) {
+    if (sweepRow_ < nz_) {
+        const int rows = (nz_ + kSweepFrames - 1) / kSweepFrames;
+        refreshCells(0, nx_ - 1, sweepRow_, sweepRow_ + rows - 1);
+        sweepRow_ += rows;
+        return;
+    }
+    // A sweep is done: the far view and the goal follow it, and the next sweep starts.
+    sweepRow_ = 0;
     std::fill(coarse_.begin(), coarse_.end(), 0.0f);
     for (int cz = 0; cz < nz_; ++cz) {
         for (int cx = 0; cx < nx_; ++cx) {
@@ -418,6 +437,29 @@ void Autopilot::refreshAll() {
     const float area = kCell * kCell * kCoarse * kCoarse;
     for (float& d : coarse_) {
         d /= area;
+    }
+    pickGoal(from);
+}
+
+void Autopilot::pickGoal(Vector2 from) {
+    haveGoal_ = false;
+    float best = 0;
+    const float size = kCell * kCoarse;
+    for (int cz = 0; cz < cnz_; ++cz) {
+        for (int cx = 0; cx < cnx_; ++cx) {
+            const float d = coarse_[static_cast<std::size_t>(cz * cnx_ + cx)];
+            if (d <= 0) {
+                continue;
+            }
+            const Vector2 at{field_.minX + (static_cast<float>(cx) + 0.5f) * size,
+                             field_.minZ + (static_cast<float>(cz) + 0.5f) * size};
+            const float score = d * std::exp(-(at - from).magnitude() / kGoalFalloff);
+            if (score > best) {
+                best = score;
+                goal_ = at;
+                haveGoal_ = true;
+            }
+        }
     }
 }
 
@@ -438,19 +480,46 @@ void Autopilot::readOpponents(const GameObject* playerRoot) {
             continue;
         }
         const Transform* tr = head->transform();
-        Segment s;
-        s.a = s.b = flat(tr->position());
-        s.radius = 0.75f;
+        Body body;
+        body.a = body.b = flat(tr->position());
+        body.radius = 0.75f;
         if (const BoxCollider* box = head->GetComponent<BoxCollider>()) {
-            const Vector3 half{0, 0, box->size().z * 0.5f};
-            s.a = flat(tr->TransformPoint(box->center() - half));
-            s.b = flat(tr->TransformPoint(box->center() + half));
-            s.radius = box->size().x * 0.5f * std::fabs(tr->lossyScale().x);
+            Vector3 front, back;
+            boxEnds(*tr, *box, front, back);
+            body.a = flat(back);
+            body.b = flat(front);
+            body.radius = box->size().x * 0.5f * std::fabs(tr->lossyScale().x);
         }
         const Vector2 f = flat(tr->forward());
         const float m = f.magnitude();
-        s.velocity = m > 1e-4f && !frozen ? f * (train->speed / m) : Vector2{};
-        opponents_.push_back(s);
+        body.velocity = m > 1e-4f && !frozen ? f * (train->speed / m) : Vector2{};
+        body.speed = body.velocity.magnitude();
+        opponents_.push_back(body);
+    }
+}
+
+void Autopilot::gatherNear(const Vehicle& v) {
+    const float reach = v.speed * kHorizon + std::max(v.noseFront, v.sensorAhead) + v.sensorHalfSpan +
+                        v.noseHalfWidth + kObstacleMargin + kMarkerMargin;
+    nearObstacles_.clear();
+    for (const Rect& r : obstacles_) {
+        if (distanceToRect(v.pivot, r) < reach) {
+            nearObstacles_.push_back(r);
+        }
+    }
+    nearMarkers_.clear();
+    for (const Rect& r : markers_) {
+        if (distanceToRect(v.pivot, r) < reach) {
+            nearMarkers_.push_back(r);
+        }
+    }
+    nearOpponents_.clear();
+    for (const Body& o : opponents_) {
+        const float travel = o.velocity.magnitude() * kHorizon;
+        const float room = o.radius + kOpponentMargin + kOpponentSpread * travel;
+        if (distanceToSegment(v.pivot, o.a, o.b) < reach + travel + room) {
+            nearOpponents_.push_back(o);
+        }
     }
 }
 
@@ -464,7 +533,7 @@ float Autopilot::density(Vector2 at) const {
 }
 
 float Autopilot::farDensity(Vector2 at) const {
-    // Bilinear between coarse cell middles, so the far view changes smoothly with the heading.
+    // Between the middles of the large cells, so that the far view changes smoothly with the heading.
     const float size = kCell * kCoarse;
     const float gx = (at.x - field_.minX) / size - 0.5f;
     const float gz = (at.y - field_.minZ) / size - 0.5f;
@@ -472,39 +541,51 @@ float Autopilot::farDensity(Vector2 at) const {
     const int z0 = static_cast<int>(std::floor(gz));
     const float tx = gx - static_cast<float>(x0);
     const float tz = gz - static_cast<float>(z0);
-    auto at2 = [&](int x, int z) {
+    auto cell = [&](int x, int z) {
         if (x < 0 || z < 0 || x >= cnx_ || z >= cnz_) {
             return 0.0f;
         }
         return coarse_[static_cast<std::size_t>(z * cnx_ + x)];
     };
-    const float a = at2(x0, z0) + (at2(x0 + 1, z0) - at2(x0, z0)) * tx;
-    const float b = at2(x0, z0 + 1) + (at2(x0 + 1, z0 + 1) - at2(x0, z0 + 1)) * tx;
+    const float a = cell(x0, z0) + (cell(x0 + 1, z0) - cell(x0, z0)) * tx;
+    const float b = cell(x0, z0 + 1) + (cell(x0 + 1, z0 + 1) - cell(x0, z0 + 1)) * tx;
     return a + (b - a) * tz;
 }
 
-bool Autopilot::sensorMeetsDanger(const Vehicle& v, Vector2 pivot, Vector2 f, float t) const {
-    // The crash sensor's outline: its corners, the middles of its sides and of its front.
+bool Autopilot::sensorMeetsDanger(const Vehicle& v, Vector2 pivot, Vector2 f, float t, float room) const {
     const Vector2 r = rightOf(f);
-    const Vector2 front = pivot + f * v.noseAhead;
+    const Vector2 front = pivot + f * v.noseFront;
     const Vector2 back = pivot + f * v.noseBack;
-    const Vector2 side = r * v.noseHalfWidth;
     const Vector2 mid = (front + back) * 0.5f;
-    const Vector2 outline[] = {front, front - side, front + side, mid - side, mid + side, back - side, back + side};
+    const Vector2 side = r * v.noseHalfWidth;
+    // Anything farther than the sensor's own reach from its middle cannot touch it.
+    const float hull = v.noseReach;
+    // Its corners, the middles of its sides and of its front.
+    const Vector2 outline[] = {front,      front - side, front + side, mid - side,
+                               mid + side, back - side,  back + side};
+    const float margin = kObstacleMargin * room;
+    const float touch = margin * margin;
+    const float far = (hull + margin) * (hull + margin);
     for (const Rect& o : nearObstacles_) {
+        if (squaredDistanceToRect(mid, o) >= far) {
+            continue;
+        }
         for (Vector2 q : outline) {
-            if (distanceToRect(q, o) < kObstacleMargin) {
+            if (squaredDistanceToRect(q, o) < touch) {
                 return true;
             }
         }
     }
-    for (const Segment& s : nearOpponents_) {
-        const Vector2 shift = s.velocity * t;
-        const Vector2 a = s.a + shift;
-        const Vector2 b = s.b + shift;
-        const float room = s.radius + kOpponentMargin + kOpponentSpread * s.velocity.magnitude() * t;
+    for (const Body& o : nearOpponents_) {
+        const Vector2 shift = o.velocity * t;
+        const Vector2 a = o.a + shift;
+        const Vector2 b = o.b + shift;
+        const float clear = o.radius + (kOpponentMargin + kOpponentSpread * o.speed * t) * room;
+        if (squaredDistanceToSegment(mid, a, b) >= (hull + clear) * (hull + clear)) {
+            continue;
+        }
         for (Vector2 q : outline) {
-            if (distanceToSegment(q, a, b) < room) {
+            if (squaredDistanceToSegment(q, a, b) < clear * clear) {
                 return true;
             }
         }
@@ -512,66 +593,77 @@ bool Autopilot::sensorMeetsDanger(const Vehicle& v, Vector2 pivot, Vector2 f, fl
     return false;
 }
 
-bool Autopilot::sensorsMeetMarker(Vector2 left, Vector2 right) const {
-    const Vector2 mid = (left + right) * 0.5f;
-    for (const Rect& r : markers_) {
-        if (distanceToRect(left, r) < kMarkerMargin || distanceToRect(mid, r) < kMarkerMargin ||
-            distanceToRect(right, r) < kMarkerMargin) {
+bool Autopilot::sensorsMeetMarker(const Vehicle& v, Vector2 pivot, Vector2 f) const {
+    const Vector2 tip = pivot + f * v.sensorAhead;
+    const Vector2 side = rightOf(f) * v.sensorHalfSpan;
+    for (const Rect& m : nearMarkers_) {
+        if (distanceToRect(tip, m) < kMarkerMargin || distanceToRect(tip - side, m) < kMarkerMargin ||
+            distanceToRect(tip + side, m) < kMarkerMargin) {
             return true;
         }
     }
     return false;
 }
 
-float Autopilot::planHeading(const Vehicle& v, float heading, bool& crashes) const {
+float Autopilot::planHeading(const Vehicle& v, float heading, float room, bool& crashes) const {
     crashes = false;
-    Vector2 p = v.pivot;
-    float h = v.heading;
-    float gain = 0;
+    // The turn toward `heading` at the steering's rate, then straight on; the direction is turned step by
+    // step rather than recomputed.
+    const float delta = Mathf::DeltaAngle(v.heading, heading);
     const float turnStep = v.turnRate * kPlanStep / kDangerChecks;
-    const float stride = v.speed * kPlanStep;
-    const bool dangerNear = !nearObstacles_.empty() || !nearOpponents_.empty();
+    const float c = std::cos(turnStep * Mathf::Deg2Rad);
+    const float s = std::sin(turnStep * Mathf::Deg2Rad) * (delta < 0 ? -1.0f : 1.0f);
+    const Vector2 goalDir = headingDir(heading);
+    float toTurn = std::fabs(delta);
+    Vector2 f = headingDir(v.heading);
+    Vector2 p = v.pivot;
+
+    const float stride = v.speed * kPlanStep / kDangerChecks;
+    const bool dangers = !nearObstacles_.empty() || !nearOpponents_.empty();
+    const bool markers = !nearMarkers_.empty() && v.sensorAhead > 0;
+    float gain = 0;
+    float t = 0;
     for (int i = 1; i <= kPlanSteps; ++i) {
-        float t = static_cast<float>(i - 1) * kPlanStep;
-        // A sharp turn swings the sensor far in one step: dangers are checked in smaller ones.
         for (int k = 0; k < kDangerChecks; ++k) {
             t += kPlanStep / kDangerChecks;
-            h += Mathf::Clamp(Mathf::DeltaAngle(h, heading), -turnStep, turnStep);
-            p = p + headingDir(h) * (stride / kDangerChecks);
-            if (dangerNear && sensorMeetsDanger(v, p, headingDir(h), t)) {
+            if (toTurn > turnStep) {
+                f = turned(f, c, s);
+                toTurn -= turnStep;
+            } else {
+                f = goalDir;
+                toTurn = 0;
+            }
+            p = p + f * stride;
+            if (dangers && sensorMeetsDanger(v, p, f, t, room)) {
                 crashes = true;
                 return gain - kCrashPenalty * (2.0f - t / kHorizon);
             }
         }
-        const Vector2 f = headingDir(h);
-        const Vector2 r = rightOf(f);
-        if (haveField_) {
-            // Across the cutter's width: a half-cut lane is worth half.
-            const Vector2 c = p + f * v.cutterAhead;
-            const Vector2 side = r * (v.cutterWidth / 3.0f);
-            const float d = (density(c) + density(c + side) + density(c - side)) / 3.0f;
-            gain += d * v.cutterWidth * stride / (1.0f + kNearFalloff * t);
+        if (markers && sensorsMeetMarker(v, p, f)) {
+            return gain - kMarkerPenalty * (2.0f - t / kHorizon);
         }
-        if (v.sensorAhead > 0) {
-            const Vector2 tip = p + f * v.sensorAhead;
-            if (sensorsMeetMarker(tip - r * v.sensorHalfSpan, tip + r * v.sensorHalfSpan)) {
-                return gain - kMarkerPenalty * (2.0f - t / kHorizon);
-            }
+        if (haveField_) {
+            // Across the cutter's width: a lane cut half already is worth half.
+            const Vector2 at = p + f * v.cutterAhead;
+            const Vector2 side = rightOf(f) * (v.cutterWidth / 3.0f);
+            const float d = (density(at) + density(at + side) + density(at - side)) / 3.0f;
+            gain += d * v.cutterWidth * stride * kDangerChecks / (1.0f + kNearFalloff * t);
         }
     }
-    const Vector2 f = headingDir(h);
     if (haveField_) {
         const Vector2 from = p + f * v.cutterAhead;
         const float scale = v.cutterWidth * kFarStep * kFarWeight / (1.0f + kNearFalloff * kHorizon);
-        for (float s = kFarStep; s <= kFarReach; s += kFarStep) {
-            gain += farDensity(from + f * s) * scale * std::exp(-s / kFarFalloff);
+        const auto& weights = farWeights();
+        for (int i = 0; i < kFarSamples; ++i) {
+            const float along = kFarStep * static_cast<float>(i + 1);
+            gain += farDensity(from + f * along) * scale * weights[static_cast<std::size_t>(i)];
         }
     }
     if (haveGoal_) {
         const Vector2 toGoal = goal_ - v.pivot;
         const float m = toGoal.magnitude();
         if (m > 1e-3f) {
-            gain += kGoalWeight * dot(headingDir(heading), toGoal / m);
+            gain += kGoalWeight * dot(goalDir, toGoal / m);
         }
     }
     return gain;

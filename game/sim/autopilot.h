@@ -4,10 +4,11 @@
 // steering, the cutters and the match rules do the rest, so whatever it reaches a player can reach too.
 //
 // Each frame it tries a fan of headings. For each it follows the steering's own turn (full tilt, the
-// steering's turn rate) and the train's speed for a short horizon, adds up the crops the cutter would take on
-// the way and what lies further along that line, and throws out paths whose crash sensor would meet an
-// obstacle or an opponent's body, or whose turn sensors would run into a marker. The crops are read into a
-// coarse grid once, then recounted around the player every frame and everywhere every few frames.
+// steering's turn rate) at the train's speed for a short horizon, adds up the crops the cutter would take on
+// the way and, for less, what lies further along that line, and throws out paths on which the crash sensor
+// would meet an obstacle or an opponent's body, or the turn sensors a marker. The crops are read once into
+// a grid of small cells; the cells around the vehicles are recounted every frame, the rest a few rows a
+// frame.
 
 #include <cstdint>
 #include <vector>
@@ -15,7 +16,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 
+class Detector;
+class FrontPoint;
 class PlayerControl;
+class TURN_DETECT;
 
 namespace sim {
 
@@ -33,57 +37,67 @@ public:
     // The stick for the next frame, from the play scene as it stands; released (0, 0) when there is no
     // player vehicle to drive.
     Stick steer();
-    Stick steerImpl();
 
-    // What the last steer decided: the heading it aims for (degrees, 0 along +Z, 90 along +X) and whether
+    // What the last steer decided: the heading it aims for (degrees, 0 along +Z, 90 along +X), and whether
     // every heading it tried met a danger.
     float aimHeading() const { return aim_; }
     bool cornered() const { return cornered_; }
 
+    // A rectangle on the ground, in world x and z.
     struct Rect {
         float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
     };
 
 private:
-    struct Segment {
+    // An opponent's body: a segment with a radius, and where it is heading, units per second.
+    struct Body {
         Vector2 a, b;
         float radius = 0;
-        Vector2 velocity;  // where it is heading, units per second
+        Vector2 velocity;
+        float speed = 0;
     };
+    // The player's vehicle as the plans need it; distances ahead of and beside the pivot, world units.
     struct Vehicle {
         Vector2 pivot;
         float heading = 0;
         float speed = 0;
-        float turnRate = 0;      // degrees per second at full tilt
-        float cutterAhead = 0;   // from the pivot to the cutter's middle
-        float cutterWidth = 0;
-        float noseAhead = 0;     // from the pivot to the front of the crash sensor
-        float noseHalfWidth = 0;
-        float noseBack = 0;      // and to its back
+        float turnRate = 0;  // degrees per second at full tilt
+        float cutterAhead = 0;
+        float cutterWidth = 1;
+        float noseFront = 0;  // the crash sensor
+        float noseBack = 0;
+        float noseHalfWidth = 0.5f;
+        float noseReach = 0.5f;  // from the sensor's middle to its corners
         float sensorAhead = 0;   // the turn sensors' tips
         float sensorHalfSpan = 0;
     };
 
     bool readVehicle(PlayerControl& steering, Vehicle& out);
-    void snapshotField();
+    void measureShape(const Transform& head, const Vehicle& pose);
+    void snapshotField(Vector2 from);
     void refreshCells(int fromX, int toX, int fromZ, int toZ);
     void refreshAround(Vector2 at, float radius);
-    void refreshAll();
+    void sweepRows(Vector2 from);
+    void pickGoal(Vector2 from);
     void readOpponents(const GameObject* playerRoot);
-    float density(Vector2 at) const;        // crops per square unit, fine grid
-    float farDensity(Vector2 at) const;     // the same, smoothed over the coarse grid
-    float planHeading(const Vehicle& v, float heading, bool& crashes) const;
-    bool sensorMeetsDanger(const Vehicle& v, Vector2 pivot, Vector2 forward, float t) const;
-    bool sensorsMeetMarker(Vector2 left, Vector2 right) const;
+    void gatherNear(const Vehicle& v);
+    float density(Vector2 at) const;     // standing crops per square unit, small cells
+    float farDensity(Vector2 at) const;  // the same over larger cells, smoothly interpolated
+    // `room` scales the distances kept from dangers: 1 normally, 0 to find a way out when cornered.
+    float chooseHeading(const Vehicle& v, float room, bool& cornered) const;
+    float planHeading(const Vehicle& v, float heading, float room, bool& crashes) const;
+    bool sensorMeetsDanger(const Vehicle& v, Vector2 pivot, Vector2 forward, float t, float room) const;
+    bool sensorsMeetMarker(const Vehicle& v, Vector2 pivot, Vector2 forward) const;
 
-    // The field: fine cells listing their crop pieces, and how many still stand.
+    // The field: small cells listing their crop pieces, and how many of them still stand.
     bool haveField_ = false;
-    int snapshotTries_ = 0;
+    long long nextSnapshot_ = 0;
     Rect field_;
     int nx_ = 0, nz_ = 0;
     std::vector<std::uint32_t> cellStart_;
     std::vector<Ref<GameObject>> pieces_;
     std::vector<std::uint16_t> standing_;
+    int sweepRow_ = 0;
     int cnx_ = 0, cnz_ = 0;
     std::vector<float> coarse_;
     Vector2 goal_;
@@ -91,14 +105,19 @@ private:
 
     std::vector<Rect> obstacles_;
     std::vector<Rect> markers_;
-    std::vector<Segment> opponents_;
-    std::vector<Rect> nearObstacles_;  // the ones this frame's plans can reach
-    std::vector<Segment> nearOpponents_;
+    std::vector<Body> opponents_;
+    // The ones this frame's plans can reach.
+    std::vector<Rect> nearObstacles_;
+    std::vector<Rect> nearMarkers_;
+    std::vector<Body> nearOpponents_;
 
-    // The vehicle's shape, measured on the head it was read from.
+    // The parts the vehicle's shape is measured on, found once per head.
     Ref<GameObject> shapeOf_;
+    Ref<FrontPoint> cutter_;
+    Ref<Detector> nose_;
+    std::vector<Ref<TURN_DETECT>> turnSensors_;
     Vehicle shape_;
-    long long shapeFrame_ = 0;
+    long long shapeMeasuredAt_ = 0;
 
     long long frames_ = 0;
     float aim_ = 0;

@@ -20,3 +20,20 @@ void Food_Index::OnTriggerEnter(Collider& other) {
         match->totalPlants -= 1;
     }
 }
+
+void Food_Index::OnEnable() {
+    if (mesh == MeshLibrary::kNone || drawn_) {
+        return;
+    }
+    const Transform* t = transform();
+    // Crops cast no shadow: a field of them would cost more than everything else in the shadow map.
+    drawn_ = RenderWorld::staticInstances().add(
+        mesh, color, Matrix4x4::TRS(t->position(), t->rotation(), t->lossyScale()), false);
+}
+
+void Food_Index::OnDisable() {
+    if (drawn_) {
+        RenderWorld::staticInstances().remove(drawn_);
+        drawn_ = {};
+    }
+}

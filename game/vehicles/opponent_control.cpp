@@ -14,6 +14,8 @@ constexpr float kSwerveMin = 30.0f;
 constexpr float kSwerveMax = 90.0f;
 // Still hitting something this long after the watch started: swerve whatever it is.
 constexpr float kBlockedTime = 3.0f;
+// After a swerve the opponent holds its new heading until the way ahead has been clear this long.
+constexpr float kClearAheadTime = 0.5f;
 
 bool isDroppedCart(const Collider& c) {
     return c.isTrigger() && c.gameObject()->CompareTag("Node");
@@ -38,9 +40,22 @@ void OpponentControl::Sensors() {
     const Vector3 ahead = head->forward();
     const Vector3 up = head->up();
 
+    const float now = Time::time();
     if (Physics::Raycast(origin, ahead, hit, forwardDistance)) {
+        clearSince_ = -1;
         CheckCollision(kSwerveMin, kSwerveMax);
         return;
+    }
+    // Avoiding ends when the forward ray next meets something harmless, usually a crop. Our crops stand
+    // below the rays, so a way ahead that stays clear for a moment ends it instead; without this an
+    // opponent that swerved once would never chase a dropped cart again.
+    if (!changeDirection) {
+        clearSince_ = -1;
+    } else if (clearSince_ < 0) {
+        clearSince_ = now;
+    } else if (now - clearSince_ >= kClearAheadTime) {
+        changeDirection = false;
+        clearSince_ = -1;
     }
 
     const Vector3 right = Quaternion::AngleAxis(kDiagonalAngle, up) * ahead;
@@ -91,7 +106,7 @@ bool OpponentControl::IsAvoided(const Collider& collider) {
         return g->CompareTag("BodyPart") || g->CompareTag("ObstacleRange") || g->CompareTag("Obstacle");
     }
     const int layer = g->layer();
-    const bool passable = layer == Layers::Food || layer == Layers::Ground || layer == Layers::IgnoreRaycast ||
-                          layer == Layers::IgnoreCollision;
+    const bool passable = layer == Layers::Food || layer == Layers::Ground ||
+                          layer == Layers::IgnoreRaycast || layer == Layers::IgnoreCollision;
     return !passable && !g->CompareTag("FrontPoint");
 }

@@ -18,7 +18,8 @@ public:
     float rotationTime = 3;
     // Start of the blocked-ahead watch, on the game clock; 0 while the watch is not running.
     float startTime = 0;
-    // Avoiding: it neither faces nor picks up targets while this holds.
+    // Avoiding: it neither faces nor picks up targets while this holds. A swerve sets it; a harmless thing
+    // ahead, or a way ahead that stays clear for a moment, ends it.
     bool changeDirection = false;
 
     void Awake() override;
@@ -32,4 +33,8 @@ public:
 
     // Whether a forward hit on this collider is one to steer away from.
     static bool IsAvoided(const Collider& collider);
+
+private:
+    // While avoiding: game time since which the forward ray has met nothing; -1 otherwise.
+    float clearSince_ = -1;
 };

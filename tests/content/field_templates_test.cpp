@@ -38,8 +38,10 @@ struct Extent {
 };
 // The piece's box in its copy's frame (a one-piece copy is its own piece, at the copy's origin).
 Extent extentIn(const BoxCollider& box, const Transform& piece, const Transform& copy) {
-    const Vector3 half = box.size() * 0.5f;
-    const Vector3 c = (&piece == &copy ? Vector3::zero() : piece.localPosition()) + box.center();
+    const Vector3 scale = piece.localScale();
+    const Vector3 half = Vector3::Scale(box.size(), scale) * 0.5f;
+    const Vector3 c =
+        (&piece == &copy ? Vector3::zero() : piece.localPosition()) + Vector3::Scale(box.center(), scale);
     return {c - half, c + half};
 }
 

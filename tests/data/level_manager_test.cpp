@@ -179,6 +179,10 @@ TEST(LevelCatalogue, RejectsBrokenAssetsWithPathAndProblem) {
     auto raw = [&](std::string from, std::string to) {
         return [&realText, from, to] { return replaceOnce(realText, from, to); };
     };
+    // Text edits at values the shipped asset holds, whatever its balance.
+    const std::string secondTime = "\"lvlTime\": " + real["levels"][1]["lvlTime"].dump() + ",";
+    const std::string firstTarget =
+        "\"target\": " + real["levels"][0]["plantSpawn"][0]["target"].dump() + ",";
     json tooManyKinds = json::array();
     for (int k = 0; k < 11; ++k) {
         tooManyKinds.push_back(real["levels"][0]["plantSpawn"][0]);
@@ -225,12 +229,11 @@ TEST(LevelCatalogue, RejectsBrokenAssetsWithPathAndProblem) {
          "unknown key (a crop kind has icon, plant, target, positions)"},
         {"missing key", edit([](json& j) { j["levels"][0].erase("lvlTime"); }), "/levels/0",
          "missing key \"lvlTime\""},
-        {"key written twice", raw("\"lvlTime\": 90,", "\"lvlTime\": 90, \"lvlTime\": 95,"),
-         "/levels/1/lvlTime", "key written twice"},
+        {"key written twice", raw(secondTime, secondTime + " \"lvlTime\": 95,"), "/levels/1/lvlTime",
+         "key written twice"},
         {"syntax error", raw("\"lvlTime\": 75,", "\"lvlTime\": 75,,"), "",
          "not valid JSON at line 4, column 21"},
-        {"number too large", raw("\"target\": 11,", "\"target\": 1e999,"), "",
-         "not valid JSON: number overflow"},
+        {"number too large", raw(firstTarget, "\"target\": 1e999,"), "", "not valid JSON: number overflow"},
         {"top level an array", [] { return std::string("[]"); }, "", "the top level must be an object"},
         {"empty file", [] { return std::string(" \n"); }, "", "the file is empty"},
     };

@@ -108,6 +108,11 @@ TEST_F(DrawListTest, FarCellsDrawTheCheapMeshAndShadowsAlwaysDo) {
     for (const DrawBatch& b : list.batches) {
         EXPECT_TRUE(b.key.lowDetail);
     }
+    const int casting = list.instanceCount();
+    shadow.maxDistance = 40.0f;
+    builder.build(shadow, list);
+    EXPECT_LT(list.instanceCount(), casting / 4) << "cells beyond the shadowed distance cast nothing";
+    EXPECT_GT(list.instanceCount(), 0);
 }
 
 TEST_F(DrawListTest, RenderersBatchByMeshWithColoursPerInstance) {
@@ -160,7 +165,8 @@ TEST_F(DrawListTest, WorldMatricesComposeTheParentChain) {
     child->transform()->setLocalScale({1, 3, 1});
     const Matrix4x4 m = WorldMatrix(*child->transform());
     EXPECT_TRUE(Vector3::Approximately(m.MultiplyPoint3x4({}), child->transform()->position()));
-    EXPECT_TRUE(Vector3::Approximately(m.MultiplyPoint3x4({0, 1, 0}), child->transform()->TransformPoint({0, 1, 0})));
+    EXPECT_TRUE(
+        Vector3::Approximately(m.MultiplyPoint3x4({0, 1, 0}), child->transform()->TransformPoint({0, 1, 0})));
 }
 
 TEST_F(DrawListTest, ProvidedInstancesAndParticlesJoinTheFrame) {

@@ -102,7 +102,8 @@ TEST(TextLayout, AlignsInItsBoxByAnchor) {
 }
 
 TEST(TextLayout, WrapsWordsAtTheBoxAndKeepsRunColours) {
-    const TextRun runs[] = {run("Sell the ", 20), run("carrots", 20, Color(1, 0.5f, 0)), run(" now!\nThen go home.", 20)};
+    const TextRun runs[] = {run("Sell the ", 20), run("carrots", 20, Color(1, 0.5f, 0)),
+                            run(" now!\nThen go home.", 20)};
     const TextLayout wide = LayoutText(font(), runs, {0, 0, 1000, 300}, 1.0f, TextAnchor::UpperLeft);
     EXPECT_EQ(wide.lines, 2) << "only the newline breaks";
     const TextLayout narrow = LayoutText(font(), runs, {0, 0, 90, 300}, 1.0f, TextAnchor::UpperLeft);
@@ -110,13 +111,16 @@ TEST(TextLayout, WrapsWordsAtTheBoxAndKeepsRunColours) {
     EXPECT_LE(narrow.width, 90.5f);
     EXPECT_EQ(narrow.quads.size(), wide.quads.size()) << "wrapping loses no letters";
     const auto orange = PackColor(Color(1, 0.5f, 0));
-    EXPECT_EQ(std::count_if(wide.quads.begin(), wide.quads.end(), [&](const GlyphQuad& q) { return q.color == orange; }), 7);
+    EXPECT_EQ(std::count_if(wide.quads.begin(), wide.quads.end(),
+                            [&](const GlyphQuad& q) { return q.color == orange; }),
+              7);
     // Twice the scale, twice the size.
     const TextLayout big = LayoutText(font(), runs, {0, 0, 2000, 600}, 2.0f, TextAnchor::UpperLeft);
     EXPECT_NEAR(big.width, wide.width * 2, 3.0f);
     // A word longer than the box breaks inside itself instead of running out.
     const TextRun longWord = run("Harvesterharvesterharvester", 20);
-    const TextLayout broken = LayoutText(font(), {&longWord, 1}, {0, 0, 100, 300}, 1.0f, TextAnchor::UpperLeft);
+    const TextLayout broken =
+        LayoutText(font(), {&longWord, 1}, {0, 0, 100, 300}, 1.0f, TextAnchor::UpperLeft);
     EXPECT_GE(broken.lines, 3);
     EXPECT_LE(broken.width, 100.5f);
 }

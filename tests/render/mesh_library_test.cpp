@@ -24,7 +24,8 @@ bool isCrop(std::string_view name) {
 }
 
 bool standsOnOrigin(std::string_view name) {
-    for (std::string_view c : {"fence", "sign", "bush", "rock", "haystack", "beehive", "snowman", "pumpkin_pile"}) {
+    for (std::string_view c :
+         {"fence", "sign", "bush", "rock", "haystack", "beehive", "snowman", "pumpkin_pile"}) {
         if (c == name) {
             return true;
         }

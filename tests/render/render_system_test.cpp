@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,42 +27,62 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
 
-// One hidden GL ES 3 window for the whole suite, on the offscreen driver unless the caller chose one.
+// One hidden GL ES 3 window for the suite, on the offscreen driver unless the caller chose one. It goes
+// again (with the video subsystem and the hint) when the suite ends, so later tests see SDL untouched.
 class GlWindow {
 public:
-    static GlWindow& get() {
-        static GlWindow w;
-        return w;
-    }
-    bool ok() const { return context_ != nullptr; }
-    const std::string& why() const { return why_; }
-    void makeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
-
-private:
-    GlWindow() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    bool open() {
+        if (!std::getenv("SDL_VIDEODRIVER")) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             why_ = std::string("no SDL video: ") + SDL_GetError();
-            return;
+            return false;
         }
+        videoUp_ = true;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window_ = SDL_CreateWindow("render test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        window_ =
+            SDL_CreateWindow("render test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!window_) {
             why_ = std::string("no GL window: ") + SDL_GetError();
-            return;
+            return false;
         }
         context_ = SDL_GL_CreateContext(window_);
         if (!context_) {
             why_ = std::string("no GL ES 3 context: ") + SDL_GetError();
+            return false;
         }
+        return true;
     }
+    void close() {
+        if (context_) {
+            SDL_GL_DeleteContext(context_);
+        }
+        if (window_) {
+            SDL_DestroyWindow(window_);
+        }
+        if (videoUp_) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        context_ = nullptr;
+        window_ = nullptr;
+        videoUp_ = false;
+    }
+    bool ok() const { return context_ != nullptr; }
+    const std::string& why() const { return why_; }
+
+private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
+    bool videoUp_ = false;
     std::string why_;
 };
+
+GlWindow gWindow;
 
 struct Pixel {
     int r, g, b;
@@ -68,11 +90,13 @@ struct Pixel {
 
 class RenderSystemTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { gWindow.open(); }
+    static void TearDownTestSuite() { gWindow.close(); }
+
     void SetUp() override {
-        if (!GlWindow::get().ok()) {
-            GTEST_SKIP() << "GL rendering not available here: " << GlWindow::get().why();
+        if (!gWindow.ok()) {
+            GTEST_SKIP() << "GL rendering not available here: " << gWindow.why();
         }
-        GlWindow::get().makeCurrent();
         RenderWorld::reset();
         QualitySettings::reset();
         Canvas::SetScreenSize({kWidth, kHeight});
@@ -261,14 +285,17 @@ TEST_F(RenderSystemTest, ScreenshotsArePngFiles) {
     camera({0, 2, -6}, {0, 0, 0});
     box(Color::hex(0xD03020), {0, 0, 0});
     renderer.renderFrame(kWidth, kHeight);
-    const auto dir = std::filesystem::temp_directory_path() / ("croptrain_render_" + std::to_string(getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("croptrain_render_" + std::to_string(getpid()));
     const auto path = dir / "shots" / "frame.png";
     ASSERT_TRUE(renderer.writePng(path)) << "missing folders are made";
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> head(24);
     in.read(reinterpret_cast<char*>(head.data()), 24);
     EXPECT_EQ(std::string(head.begin() + 1, head.begin() + 4), "PNG");
-    const auto be32 = [&](int o) { return head[o] << 24 | head[o + 1] << 16 | head[o + 2] << 8 | head[o + 3]; };
+    const auto be32 = [&](int o) {
+        return head[o] << 24 | head[o + 1] << 16 | head[o + 2] << 8 | head[o + 3];
+    };
     EXPECT_EQ(be32(16), kWidth);
     EXPECT_EQ(be32(20), kHeight);
 
@@ -298,9 +325,7 @@ TEST_F(RenderSystemTest, TheStatsOverlayDrawsWhenOn) {
 }
 
 TEST(RenderSystemContext, InitWithoutAContextFailsWithALine) {
-    if (GlWindow::get().ok()) {
-        SDL_GL_MakeCurrent(nullptr, nullptr);
-    }
+    ASSERT_EQ(SDL_GL_GetCurrentContext(), nullptr);
     RenderSystem r;
     std::vector<std::string> lines;
     LogOutput::setSink([&](std::string_view l) { lines.emplace_back(l); });
@@ -317,7 +342,8 @@ TEST(RenderSystemContext, InitWithoutAContextFailsWithALine) {
 TEST(WritePngFile, RefusesPixelsThatDoNotMatchTheSize) {
     std::vector<std::string> lines;
     LogOutput::setSink([&](std::string_view l) { lines.emplace_back(l); });
-    EXPECT_FALSE(WritePngFile(std::filesystem::temp_directory_path() / "croptrain_bad.png", std::vector<std::uint8_t>(10), 4, 4));
+    EXPECT_FALSE(WritePngFile(std::filesystem::temp_directory_path() / "croptrain_bad.png",
+                              std::vector<std::uint8_t>(10), 4, 4));
     LogOutput::setSink(nullptr);
     EXPECT_EQ(lines.size(), 1u);
 }

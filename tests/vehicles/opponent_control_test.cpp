@@ -94,37 +94,49 @@ TEST_F(OpponentControlTest, WhatTheRaysSeeDecidesTurnKeepOrTarget) {
         // Straight ahead: solid things are avoided unless they are crops, ground, skipped layers or a cutter.
         {"an obstacle", "Obstacle", Layers::Default, false, ahead, false, true, true, true, Target::None},
         {"a fence", "", Layers::Default, false, ahead, false, true, true, true, Target::None},
-        {"another train's head", "Head", Layers::Default, false, ahead, false, true, true, true, Target::None},
+        {"another train's head", "Head", Layers::Default, false, ahead, false, true, true, true,
+         Target::None},
         {"the ground", "", Layers::Ground, false, ahead, true, true, false, false, Target::Kept},
         {"a crop", "Food", Layers::Food, false, ahead, true, true, false, false, Target::Kept},
         {"a reviving player", "Head", Layers::IgnoreCollision, false, ahead, true, true, false, false,
          Target::Kept},
         {"a cutter", "FrontPoint", Layers::Default, false, ahead, true, true, false, false, Target::Kept},
         // Triggers are avoided only when they mark obstacles or trailing carts.
-        {"a keep-out zone", "ObstacleRange", Layers::Default, true, ahead, false, true, true, true, Target::None},
-        {"an obstacle trigger", "Obstacle", Layers::Default, true, ahead, false, true, true, true, Target::None},
+        {"a keep-out zone", "ObstacleRange", Layers::Default, true, ahead, false, true, true, true,
+         Target::None},
+        {"an obstacle trigger", "Obstacle", Layers::Default, true, ahead, false, true, true, true,
+         Target::None},
         {"a trailing cart", "BodyPart", Layers::Default, true, ahead, false, true, true, true, Target::None},
         {"a crash sensor", "Detector", Layers::Default, true, ahead, true, true, false, false, Target::Kept},
-        {"a dropped cart ahead", "Node", Layers::Default, true, ahead, false, false, false, false, Target::None},
+        {"a dropped cart ahead", "Node", Layers::Default, true, ahead, false, false, false, false,
+         Target::None},
         {"something on Ignore Raycast", "", Layers::IgnoreRaycast, false, ahead, true, true, false, true,
          Target::Kept},
-        {"an obstacle beyond the forward ray", "Obstacle", Layers::Default, false, {0, 0, 6}, false, true, false,
-         false, Target::Kept},
+        {"an obstacle beyond the forward ray",
+         "Obstacle",
+         Layers::Default,
+         false,
+         {0, 0, 6},
+         false,
+         true,
+         false,
+         false,
+         Target::Kept},
         // The diagonals only ever pick dropped carts.
-        {"a cart on the right, free", "Node", Layers::Default, true, kRightDiagonal, false, false, false, false,
-         Target::Hit},
+        {"a cart on the right, free", "Node", Layers::Default, true, kRightDiagonal, false, false, false,
+         false, Target::Hit},
         {"a cart on the right, already chasing", "Node", Layers::Default, true, kRightDiagonal, false, true,
          false, false, Target::Kept},
-        {"a cart on the right, avoiding", "Node", Layers::Default, true, kRightDiagonal, true, false, false, true,
-         Target::None},
-        {"a solid cart on the right", "Node", Layers::Default, false, kRightDiagonal, false, false, false, false,
-         Target::None},
-        {"a cart beyond the right ray", "Node", Layers::Default, true, kRightDiagonal * 1.7f, false, false, false,
+        {"a cart on the right, avoiding", "Node", Layers::Default, true, kRightDiagonal, true, false, false,
+         true, Target::None},
+        {"a solid cart on the right", "Node", Layers::Default, false, kRightDiagonal, false, false, false,
          false, Target::None},
+        {"a cart beyond the right ray", "Node", Layers::Default, true, kRightDiagonal * 1.7f, false, false,
+         false, false, Target::None},
         {"a cart on the left replaces the target", "Node", Layers::Default, true, kLeftDiagonal, false, true,
          false, false, Target::Hit},
-        {"a cart on the left, avoiding", "Node", Layers::Default, true, kLeftDiagonal, true, true, false, true,
-         Target::Kept},
+        {"a cart on the left, avoiding", "Node", Layers::Default, true, kLeftDiagonal, true, true, false,
+         true, Target::Kept},
         // The first ray that hits anything decides the frame.
         {"a cart on the left, something on the right", "Node", Layers::Default, true, kLeftDiagonal, false,
          false, false, false, Target::None, true, kRightDiagonal * 0.6f},
@@ -170,6 +182,26 @@ TEST_F(OpponentControlTest, SwervesRightEveryFrameTheWayIsStillBlocked) {
     }
 }
 
+TEST_F(OpponentControlTest, AvoidingEndsOnceTheWayAheadStaysClearForHalfASecond) {
+    GameObject* rock = place("Obstacle", Layers::Default, false, {0, 0, 4}, {2, 2, 0.5f});
+    ScriptedRandom dice;
+    dice.pushFloats({90});
+    runner.step();
+    ASSERT_NEAR(headingOf(train.head), 90.0f, 1e-3f);
+    ASSERT_TRUE(driver->changeDirection);
+    const float swerved = Time::time();
+    Destroy(rock);
+    // A dropped cart on the right diagonal of the new heading.
+    GameObject* cart = place("Node", Layers::Default, true, {12.99f, 0, -7.5f});
+
+    runner.stepUntil([&] { return !driver->changeDirection; }, 100);
+    // The clear way is first seen the frame after the swerve.
+    EXPECT_NEAR(Time::time() - swerved, 0.5f + runner.frameTime(), runner.frameTime() + 1e-4f)
+        << "it held the new heading for half a second";
+    EXPECT_EQ(train.tm->target.get(), cart) << "and takes the cart in the same frame";
+    EXPECT_NEAR(headingOf(train.head), 90.0f, 1e-3f);
+}
+
 TEST_F(OpponentControlTest, SwerveAnglesSpanThirtyToNinetyDegrees) {
     GameObject* wall = place("Obstacle", Layers::Default, false, {0, 0, 4}, {2, 2, 0.5f});
     driver->setEnabled(false);
@@ -191,8 +223,8 @@ TEST_F(OpponentControlTest, SwerveAnglesSpanThirtyToNinetyDegrees) {
 }
 
 TEST_F(OpponentControlTest, BlockedAheadThreeSecondsForcesASwerve) {
-    // A crash sensor ahead is not avoided, but an opponent still hitting something 3 s after the watch started
-    // turns away anyway.
+    // A crash sensor ahead is not avoided, but an opponent still hitting something 3 s after the watch
+    // started turns away anyway.
     GameObject* sensor = place("Detector", Layers::Default, true, {0, 0, 4}, {20, 2, 0.5f});
     ScriptedRandom dice;
     dice.pushFloats({45, 45});

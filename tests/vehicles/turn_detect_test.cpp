@@ -98,7 +98,8 @@ TEST_F(TurnDetectTest, MiddleSensorForcesTheHeadingOfTheMarkersTag) {
 }
 
 TEST_F(TurnDetectTest, TakeoverIgnoresTheStickForThreeQuartersOfASecond) {
-    // The vehicle points along +Z; a "GoDown" marker turns it to 190 at the full rate while the stick says 90.
+    // The vehicle points along +Z; a "GoDown" marker turns it to 190 at the full rate while the stick
+    // says 90.
     stick(90);
     marker("GoDown", {60, 4, 60});
     runner.step();
