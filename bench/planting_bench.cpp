@@ -52,6 +52,7 @@ void BM_PlantDensestLevel(benchmark::State& state) {
     const int level = densestLevel(*Level_Manager::Instance());
     long long pieces = 0;
     long long bytes = 0;
+    long long coldBytes = -1;
     for (auto _ : state) {
         state.PauseTiming();
         Engine& engine = Engine::instance();
@@ -69,11 +70,15 @@ void BM_PlantDensestLevel(benchmark::State& state) {
         state.PauseTiming();
         pieces = placer->counter;
         bytes = liveBytes.load() - before;
+        if (coldBytes < 0) {
+            coldBytes = bytes;  // the first planting also grows the engine's tables
+        }
         engine.reset();
         state.ResumeTiming();
     }
     state.counters["pieces"] = static_cast<double>(pieces);
     state.counters["bytes_per_piece"] = static_cast<double>(bytes) / static_cast<double>(pieces);
+    state.counters["cold_bytes_per_piece"] = static_cast<double>(coldBytes) / static_cast<double>(pieces);
     state.counters["ns_per_piece"] =
         benchmark::Counter(static_cast<double>(pieces),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -175,6 +175,9 @@ void ParticleSystem::emitCycleSpan(float from, float to) {
 }
 
 void ParticleSystem::emitOne() {
+    if (!simulationEnabled) {
+        return;
+    }
     if (static_cast<int>(particles_.size()) >= main.maxParticles) {
         return;
     }

@@ -121,6 +121,9 @@ public:
     Vector3 worldPosition(const Particle& p) const;
 
     // Vertices that mesh shapes emit from, by mesh name (the mesh library registers its meshes).
+    // Off in runs nobody watches (the simulator): systems still play and stop, but make no particles.
+    static inline bool simulationEnabled = true;
+
     static void RegisterMeshShape(std::string name, std::vector<Vector3> vertices);
     static void ClearMeshShapes();
 

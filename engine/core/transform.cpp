@@ -25,6 +25,24 @@ Vector3 Transform::lossyScale() const {
     return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
 }
 
+void Transform::GetWorldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const {
+    if (!parent_) {
+        position = localPosition_;
+        rotation = localRotation_;
+        scale = localScale_;
+        return;
+    }
+    Vector3 pp;
+    Quaternion pr;
+    Vector3 ps;
+    parent_->GetWorldPose(pp, pr, ps);
+    // Exact when the parents scale evenly; otherwise a skewing chain needs the level-by-level walk.
+    const bool even = ps.x == ps.y && ps.y == ps.z;
+    position = even ? pp + pr * (localPosition_ * ps.x) : parent_->TransformPoint(localPosition_);
+    rotation = pr * localRotation_;
+    scale = Vector3::Scale(ps, localScale_);
+}
+
 Vector3 Transform::TransformPoint(Vector3 local) const {
     Vector3 p = localRotation_ * Vector3::Scale(localScale_, local) + localPosition_;
     return parent_ ? parent_->TransformPoint(p) : p;

@@ -27,6 +27,8 @@ public:
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void setEulerAngles(Vector3 e) { setRotation(Quaternion::Euler(e)); }
     Vector3 lossyScale() const;
+    // Position, rotation and scale in world space from one walk up the parents.
+    void GetWorldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const;
 
     // Parent space.
     Vector3 localPosition() const { return localPosition_; }

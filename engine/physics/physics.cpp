@@ -31,7 +31,11 @@ Collider* unpackCollider(std::uint64_t userData) {
     return static_cast<Collider*>(o);
 }
 
-physics::Pose poseOf(const Transform* t) { return {t->position(), t->rotation(), t->lossyScale()}; }
+physics::Pose poseOf(const Transform* t) {
+    physics::Pose pose;
+    t->GetWorldPose(pose.position, pose.rotation, pose.scale);
+    return pose;
+}
 
 // Hands one side of a contact to every component on that collider's object.
 void deliver(Collider* self, Collider* other, physics::ContactType type) {
@@ -69,11 +73,17 @@ void deliver(Collider* self, Collider* other, physics::ContactType type) {
 
 }  // namespace
 
-Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
+Transform* RaycastHit::transform() const {
+    return collider ? collider->transform() : nullptr;
+}
 
-physics::PhysicsWorld& Physics::world() { return state().world; }
+physics::PhysicsWorld& Physics::world() {
+    return state().world;
+}
 
-void Physics::Install(Engine& engine) { engine.hooks.physicsStep = [] { Simulate(); }; }
+void Physics::Install(Engine& engine) {
+    engine.hooks.physicsStep = [] { Simulate(); };
+}
 
 void Physics::track(Collider* c) {
     auto& m = state().moving;
@@ -82,7 +92,9 @@ void Physics::track(Collider* c) {
     }
 }
 
-void Physics::untrack(Collider* c) { std::erase(state().moving, c); }
+void Physics::untrack(Collider* c) {
+    std::erase(state().moving, c);
+}
 
 void Physics::Simulate() {
     PhysicsState& s = state();
@@ -159,7 +171,9 @@ void Physics::SyncTransforms() {
 
 // --- Collider ----------------------------------------------------------------------------------------------
 
-Rigidbody* Collider::attachedRigidbody() const { return body_.get(); }
+Rigidbody* Collider::attachedRigidbody() const {
+    return body_.get();
+}
 
 void Collider::setIsTrigger(bool trigger) {
     isTrigger_ = trigger;
@@ -219,7 +233,9 @@ void Collider::attach() {
     }
 }
 
-void Collider::OnEnable() { attach(); }
+void Collider::OnEnable() {
+    attach();
+}
 
 void Collider::OnDisable() {
     if (inWorld_) {
@@ -291,9 +307,13 @@ void Rigidbody::MoveRotation(Quaternion rotation) {
     }
 }
 
-Vector3 Rigidbody::position() const { return hasPosition_ ? pendingPosition_ : transform()->position(); }
+Vector3 Rigidbody::position() const {
+    return hasPosition_ ? pendingPosition_ : transform()->position();
+}
 
-Quaternion Rigidbody::rotation() const { return hasRotation_ ? pendingRotation_ : transform()->rotation(); }
+Quaternion Rigidbody::rotation() const {
+    return hasRotation_ ? pendingRotation_ : transform()->rotation();
+}
 
 void Rigidbody::applyMoves() {
     if (hasPosition_) {

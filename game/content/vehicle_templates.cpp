@@ -435,9 +435,11 @@ GameObject* buildHead(GameObject* root, const VehicleDef& def, const Livery& liv
             float z;
             bool left, right, middle;
         } sensors[] = {
+            // The side modes stay off: their 30-degree shifts start from the last forced heading, not from
+            // the vehicle's, so a vehicle grazing an edge was turned along it and out past the corners.
             {"TurnSensor_Middle", 0, sensorZ + 0.3f, false, false, true},
-            {"TurnSensor_Left", -def.cutterWidth * 0.5f, sensorZ, true, false, false},
-            {"TurnSensor_Right", def.cutterWidth * 0.5f, sensorZ, false, true, false},
+            {"TurnSensor_Left", -def.cutterWidth * 0.5f, sensorZ, false, false, false},
+            {"TurnSensor_Right", def.cutterWidth * 0.5f, sensorZ, false, false, false},
         };
         for (const auto& s : sensors) {
             GameObject* turn = makeEmpty(s.name, head->transform(), {s.x, 0, s.z});

@@ -19,11 +19,11 @@ namespace {
 // Small cells about a third of a cutter wide; the far view uses cells of kCoarse x kCoarse of them.
 constexpr float kCell = 1.0f;
 constexpr int kCoarse = 3;
-// Recounted every frame: around the player's cutter, and around the cutters of opponents within reach.
+// Recounted at every plan: around the player's cutter, and around the cutters of opponents within reach.
 constexpr float kLocalRefreshRadius = 4.0f;
 constexpr float kOpponentRefreshRadius = 3.0f;
-// Every other cell is recounted once in this many frames, a few rows at a time.
-constexpr int kSweepFrames = 60;
+// Every other cell is recounted once in this many plans, a few rows at a time.
+constexpr int kSweepPlans = 30;
 constexpr int kSnapshotRetryFrames = 30;
 // The vehicle is measured again this often: a level-up widens the cutter.
 constexpr int kShapeFrames = 60;
@@ -31,6 +31,8 @@ constexpr int kShapeFrames = 60;
 // The fan of headings tried, and how each plan is followed: in steps for the crops, in finer ones for the
 // dangers, since a sharp turn swings the crash sensor far in one step.
 constexpr int kHeadings = 36;
+// A new plan every this many frames: a thirtieth of a second is quicker than any thumb.
+constexpr int kPlanFrames = 2;
 constexpr float kPlanStep = 0.1f;
 constexpr int kPlanSteps = 16;
 constexpr int kDangerChecks = 2;
@@ -184,6 +186,10 @@ Stick Autopilot::steer() {
     }
     if (!haveField_ && frames_ >= nextSnapshot_) {
         snapshotField(v.pivot);
+    }
+    if (haveAim_ && frames_ % kPlanFrames != 0) {
+        // Between plans the aim holds, as a player's thumb does for a moment.
+        return stickToward(steering->cameraTransform.get(), headingDir(aim_));
     }
     readOpponents(steering->transform()->root()->gameObject());
     gatherNear(v);
@@ -420,7 +426,7 @@ void Autopilot::refreshAround(Vector2 at, float radius) {
 
 void Autopilot::sweepRows(Vector2 from) {
     if (sweepRow_ < nz_) {
-        const int rows = (nz_ + kSweepFrames - 1) / kSweepFrames;
+        const int rows = (nz_ + kSweepPlans - 1) / kSweepPlans;
         refreshCells(0, nx_ - 1, sweepRow_, sweepRow_ + rows - 1);
         sweepRow_ += rows;
         return;

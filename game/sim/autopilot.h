@@ -3,12 +3,12 @@
 // obstacles, the turn markers along the field's edges and the opponents' heads. It only moves the stick; the
 // steering, the cutters and the match rules do the rest, so whatever it reaches a player can reach too.
 //
-// Each frame it tries a fan of headings. For each it follows the steering's own turn (full tilt, the
+// Every other frame it tries a fan of headings. For each it follows the steering's own turn (full tilt, the
 // steering's turn rate) at the train's speed for a short horizon, adds up the crops the cutter would take on
 // the way and, for less, what lies further along that line, and throws out paths on which the crash sensor
 // would meet an obstacle or an opponent's body, or the turn sensors a marker. The crops are read once into
-// a grid of small cells; the cells around the vehicles are recounted every frame, the rest a few rows a
-// frame.
+// a grid of small cells; the cells around the vehicles are recounted at every plan, the rest a few rows
+// at a time.
 
 #include <cstdint>
 #include <vector>

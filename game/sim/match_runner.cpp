@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/particle_system.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -112,6 +113,9 @@ void prepareGame() {
 
 MatchSession::MatchSession(const MatchConfig& config) : config_(config) {
     auto wallStart = std::chrono::steady_clock::now();
+    // Nobody watches a simulated match: effects play and stop but make no particles (they draw from their
+    // own random source, so the match is the same either way).
+    ParticleSystem::simulationEnabled = config.particles;
     Engine& engine = Engine::instance();
     engine.reset();
     Input::reset();
@@ -139,6 +143,7 @@ MatchSession::MatchSession(const MatchConfig& config) : config_(config) {
 
 MatchSession::~MatchSession() {
     Engine::instance().reset();
+    ParticleSystem::simulationEnabled = true;
 }
 
 bool MatchSession::over() const {
@@ -160,7 +165,12 @@ bool MatchSession::step() {
     Engine::instance().RunFrame(config_.frameTime);
     ++frames_;
     observe();
-    if (Transform* head = playerHead()) {
+    // Only driving counts: at the end the head is parked at the shop, away from its carts.
+    GameManager* running = GameManager::instance.get();
+    if (running && (running->CHK_GAME_OVER != 0 || running->matchOver())) {
+        running = nullptr;
+    }
+    if (Transform* head = running ? playerHead() : nullptr) {
         Vector3 p = head->position();
         if (haveHead_) {
             travel_ += Vector3::Distance(p, lastHead_);
@@ -248,7 +258,8 @@ void MatchSession::observe() {
         }
         if (slot == 0) {
             r.playerCollection = train->totalCollection;
-            if (train->BodyParts.size() > 1 && train->BodyParts.back() && train->BodyParts[0]) {
+            if (train->BodyParts.size() > 1 && train->BodyParts.back() && train->BodyParts[0] &&
+                gm->CHK_GAME_OVER == 0 && !gm->matchOver()) {
                 r.cartSpread = Vector3::Distance(train->BodyParts.back()->transform()->position(),
                                                  train->BodyParts[0]->transform()->position());
             }

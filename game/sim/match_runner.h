@@ -24,6 +24,7 @@ struct MatchConfig {
     std::int64_t seed = 1;
     Driver driver = Driver::Idle;
     float frameTime = 1.0f / 60.0f;
+    bool particles = false;  // simulate the visual effects too
 };
 
 struct OpponentResult {
@@ -53,7 +54,7 @@ struct MatchResult {
     int stones = 0;              // load items on the player's vehicle
     int playerCollection = 0;    // the player's train tally
     float playerTravel = 0;      // how far the head moved, units
-    float cartSpread = 0;        // distance from the head to the last cart at the end
+    float cartSpread = 0;        // distance from the head to the last cart when the match stopped
     std::vector<OpponentResult> opponents;
     double wallMs = 0;
 

@@ -198,3 +198,27 @@ TEST(LifecycleUnload, DestroyQueuedBeforeAnUnloadIsSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TransformPose, OneWalkMatchesTheSeparateReads) {
+    HeadlessRunner runner;
+    GameObject* a = GameObject::Create("a");
+    a->transform()->SetPositionAndRotation({3, 1, -2}, Quaternion::Euler(10, 40, 5));
+    GameObject* b = GameObject::Create("b", a->transform());
+    b->transform()->SetLocalPositionAndRotation({1, 0, 2}, Quaternion::Euler(0, -30, 0));
+    GameObject* c = GameObject::Create("c", b->transform());
+    c->transform()->setLocalPosition({0.5f, 0.2f, 1});
+    for (Vector3 scale : {Vector3(2, 2, 2), Vector3(1, 2, 3)}) {
+        b->transform()->setLocalScale(scale);
+        Vector3 p;
+        Quaternion r;
+        Vector3 s;
+        c->transform()->GetWorldPose(p, r, s);
+        EXPECT_TRUE(Vector3::Approximately(p, c->transform()->position()));
+        EXPECT_LT(Quaternion::Angle(r, c->transform()->rotation()), 0.01f);
+        EXPECT_TRUE(Vector3::Approximately(s, c->transform()->lossyScale()));
+    }
+}
+
+}  // namespace
