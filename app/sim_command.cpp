@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/frame_hooks.h"
+#include "engine/platform/save_store.h"
 #include "game/sim/match_runner.h"
 
 namespace {
@@ -28,8 +31,10 @@ void addSimCommand(CLI::App& app, const CommonOptions& options, int& status) {
     cmd->add_option("--vehicle", sim->vehicle, "Vehicle index, 0 to 9")->check(CLI::Range(0, 9));
     cmd->add_option("--driver", sim->driver, "What the player's stick does")
         ->check(CLI::IsMember({"idle", "straight", "circle", "autopilot"}));
-    cmd->add_option("--matches", sim->matches, "Matches to run; match m uses seed + m")->check(CLI::Range(1, 100000));
-    cmd->add_option("--frame-time", sim->frameTime, "Fixed frame time, seconds")->check(CLI::Range(0.001f, 0.1f));
+    cmd->add_option("--matches", sim->matches, "Matches to run; match m uses seed + m")
+        ->check(CLI::Range(1, 100000));
+    cmd->add_option("--frame-time", sim->frameTime, "Fixed frame time, seconds")
+        ->check(CLI::Range(0.001f, 0.1f));
     cmd->add_flag("--json", sim->json, "Print JSON lines (the only format; accepted for scripts)");
     cmd->add_flag("--quiet", sim->quiet, "Keep the game's log off stderr");
     cmd->callback([sim, &options, &status] {
@@ -37,7 +42,12 @@ void addSimCommand(CLI::App& app, const CommonOptions& options, int& status) {
         if (sim->quiet) {
             LogOutput::setStderr(false);
         }
-        if ((status = app::openSave(options)) != kExitOk) {
+        // Simulated coins never land in the player's progress: without --save the matches use a scratch
+        // store.
+        if (options.savePath.empty()) {
+            SaveStore::useMemory();
+            platform::InstallFrameHooks(Engine::instance());
+        } else if ((status = app::openSave(options)) != kExitOk) {
             return;
         }
         sim::prepareGame();

@@ -1,6 +1,8 @@
 #include "engine/physics/physics.h"
 
 #include <algorithm>
+#include <cassert>
+#include <memory>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -11,7 +13,7 @@
 namespace {
 
 struct PhysicsState {
-    physics::PhysicsWorld world;
+    std::unique_ptr<physics::PhysicsWorld> world = std::make_unique<physics::PhysicsWorld>();
     std::vector<Collider*> moving;  // colliders on a rigid body: their poses are read every step
     std::vector<Ref<Rigidbody>> bodies;
 };
@@ -78,7 +80,18 @@ Transform* RaycastHit::transform() const {
 }
 
 physics::PhysicsWorld& Physics::world() {
-    return state().world;
+    return *state().world;
+}
+
+void Physics::ResetWorld() {
+    PhysicsState& s = state();
+    assert(s.world->colliderCount() == 0 && "the physics world is reset only once every collider is gone");
+    // A fresh world numbers colliders from zero again, and contact order follows those numbers.
+    physics::LayerMatrix matrix = s.world->layerMatrix();
+    s.world = std::make_unique<physics::PhysicsWorld>();
+    s.world->setLayerMatrix(matrix);
+    s.moving.clear();
+    s.bodies.clear();
 }
 
 void Physics::Install(Engine& engine) {
@@ -108,7 +121,7 @@ void Physics::Simulate() {
     }
     std::vector<physics::ContactEvent> events;
     {
-        auto span = s.world.step();
+        auto span = s.world->step();
         events.assign(span.begin(), span.end());
     }
     for (const auto& e : events) {

@@ -25,6 +25,8 @@ struct RaycastHit {
 class Physics {
 public:
     static physics::PhysicsWorld& world();
+    // A new, empty world (between runs, once every collider is gone), so a run replays exactly.
+    static void ResetWorld();
     // Hooks the step into the engine's frame.
     static void Install(Engine& engine);
     // One physics step: body moves, moving colliders' poses, contacts, events.

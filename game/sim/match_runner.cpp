@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/particle_system.h"
 #include "engine/core/random.h"
+#include "engine/physics/physics.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/platform/frame_hooks.h"
@@ -118,6 +119,7 @@ MatchSession::MatchSession(const MatchConfig& config) : config_(config) {
     ParticleSystem::simulationEnabled = config.particles;
     Engine& engine = Engine::instance();
     engine.reset();
+    Physics::ResetWorld();
     Input::reset();
     platform::InstallFrameHooks(engine);
     Random::InitState(static_cast<int>(config.seed));
