@@ -1,15 +1,5 @@
 #include "engine/core/ref.h"
 
-std::vector<HandleTable::Slot>& HandleTable::slots() {
-    static std::vector<Slot> s;
-    return s;
-}
-
-std::vector<std::uint32_t>& HandleTable::freeList() {
-    static std::vector<std::uint32_t> f;
-    return f;
-}
-
 std::uint32_t HandleTable::acquire(Object* object) {
     auto& s = slots();
     auto& f = freeList();

@@ -27,8 +27,11 @@ public:
     static std::uint32_t generationOf(std::uint32_t index) { return slots()[index].generation; }
 
 private:
-    static std::vector<Slot>& slots();
-    static std::vector<std::uint32_t>& freeList();
+    // Read on every Ref access: a plain inline variable, not a function-local static behind a guard.
+    static std::vector<Slot>& slots() { return slots_; }
+    static std::vector<std::uint32_t>& freeList() { return freeList_; }
+    static inline std::vector<Slot> slots_;
+    static inline std::vector<std::uint32_t> freeList_;
 };
 
 // Base of everything a Ref can point at (game objects and components).
