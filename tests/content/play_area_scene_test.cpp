@@ -218,8 +218,11 @@ TEST_F(PlayArea, MatchesStartOnEveryKindOfLevel) {
         EXPECT_EQ(gm.player->name(), "Player_" + std::to_string(c.vehicle + 1));
         EXPECT_EQ(gm.vehicles().size(), static_cast<std::size_t>(gm.opponentCount()) + 1);
         const Level& level = Level_Manager::Instance()->levels[static_cast<std::size_t>(c.level)];
-        // Planted, less what the obstacles' ranges cleared.
-        EXPECT_GT(gm.totalPlants, 0.9f * static_cast<float>(levelStats(level).cropPieces));
+        // Every grid point planted; standing now: that, less what the obstacles' ranges cleared and the
+        // opponents cut in the first seconds.
+        ASSERT_TRUE(RuntimeObjectPlacement::instance);
+        EXPECT_EQ(RuntimeObjectPlacement::instance->counter, levelStats(level).cropPieces);
+        EXPECT_GT(gm.totalPlants, 0.8f * static_cast<float>(levelStats(level).cropPieces));
         EXPECT_LE(gm.totalPlants, static_cast<float>(levelStats(level).cropPieces));
         EXPECT_TRUE(gm.environment[static_cast<std::size_t>(c.level)]->activeSelf());
         EXPECT_EQ(gm.remainingTime(), level.lvlTime - 2);
