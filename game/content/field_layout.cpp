@@ -10,9 +10,10 @@ namespace {
 constexpr FieldRect kFallbackField{449.5f, 550.5f, -92.0f, 0.0f};
 
 // Markers start this far outside the field's edge and are this thick; the near one stays behind the
-// spawn points.
+// spawn points. Thick enough that a vehicle crossing one at full speed is turned again (every 2 s) before it
+// comes out the far side: nothing else stops it at the fence.
 constexpr float kMarkerGap = 0.5f;
-constexpr float kMarkerDepth = 3.0f;
+constexpr float kMarkerDepth = 16.0f;
 constexpr float kNearMarkerStart = 7.0f;
 constexpr float kMarkerHeight = 3.0f;
 

@@ -213,6 +213,10 @@ void BuildSharedScenery(Transform* parent, const FieldRect& largest) {
         makePart(s, "Ground", "box", p::kGrass, {(minX + maxX) * 0.5f, -0.5f, (minZ + maxZ) * 0.5f},
                  {maxX - minX, 1, maxZ - minZ});
     ground->setLayer(Layers::Ground);
+    // The near fence's gate is closed: opponents steer by the fence, and would drive out through the gap.
+    GameObject* gate = makeEmpty("GateBar", s, {500, 0, kNearFenceZ});
+    addBox(gate, {6, 1.2f, 0.3f}, {0, 0.6f, 0});
+    makePart(gate->transform(), "Bar", "fence", p::kWhiteTrim, {0, 0, 0}, {6, 1.2f, 0.2f});
     addBox(ground, {1, 1, 1});
 
     const float fMinX = largest.minX - kFenceOffset;
