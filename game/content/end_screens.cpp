@@ -1,5 +1,7 @@
 #include "game/content/end_screens.h"
 
+#include "game/content/ui_kit.h"
+
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -41,33 +43,16 @@ constexpr Color kGreen = Color::hex(0x3E8E41);
 constexpr Color kBlue = Color::hex(0x2F6DB5);
 
 GameObject* uiObject(std::string name, Transform* parent) {
-    GameObject* g = GameObject::Create(std::move(name), parent);
-    g->setLayer(Layers::UI);
-    g->AddComponent<RectTransform>();
-    return g;
+    return ui::object(std::move(name), parent);
 }
-
 RectTransform* rectOf(GameObject* g) {
-    return g->GetComponent<RectTransform>();
+    return ui::rect(g);
 }
-
 Image* addImage(GameObject* g, Color color, std::string sprite, bool takesPointer = false) {
-    auto* image = g->AddComponent<Image>();
-    image->color = color;
-    image->sprite = std::move(sprite);
-    image->raycastTarget = takesPointer;
-    return image;
+    return ui::image(g, color, std::move(sprite), takesPointer);
 }
-
 Text* addText(GameObject* g, std::string text, int size, TextAnchor alignment, Color color) {
-    auto* label = g->AddComponent<Text>();
-    label->setText(std::move(text));
-    label->fontSize = size;
-    label->alignment = alignment;
-    label->color = color;
-    label->fontStyle = FontStyle::Bold;
-    label->raycastTarget = false;
-    return label;
+    return ui::text(g, std::move(text), size, alignment, color);
 }
 
 // A label at `at` from its anchor in `parent`; its pivot sits on the anchor.

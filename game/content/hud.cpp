@@ -10,6 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/content/palette.h"
+#include "game/content/ui_kit.h"
 
 namespace content {
 
@@ -27,33 +28,17 @@ constexpr Vector2 kBoxSize{300, 64};
 constexpr float kLeaderStickOut = 24.0f;
 
 GameObject* uiObject(std::string name, Transform* parent) {
-    GameObject* g = GameObject::Create(std::move(name), parent);
-    g->setLayer(Layers::UI);
-    g->AddComponent<RectTransform>();
-    return g;
+    return ui::object(std::move(name), parent);
 }
-
 RectTransform* rectOf(GameObject* g) {
-    return g->GetComponent<RectTransform>();
+    return ui::rect(g);
 }
-
 Image* addImage(GameObject* g, Color color, std::string sprite = {}) {
-    auto* image = g->AddComponent<Image>();
-    image->color = color;
-    image->sprite = std::move(sprite);
-    return image;
+    return ui::image(g, color, std::move(sprite));
 }
-
+// Labels never take a press meant for the stick or a button below them.
 Text* addText(GameObject* g, std::string text, int size, TextAnchor alignment, Color color) {
-    auto* label = g->AddComponent<Text>();
-    label->setText(std::move(text));
-    label->fontSize = size;
-    label->alignment = alignment;
-    label->color = color;
-    label->fontStyle = FontStyle::Bold;
-    // Labels never take a press meant for the stick or a button below them.
-    label->raycastTarget = false;
-    return label;
+    return ui::text(g, std::move(text), size, alignment, color);
 }
 
 // A label that fills its parent, inset by `inset` on every side.

@@ -1,5 +1,7 @@
 #include "game/content/revive_panel.h"
 
+#include "game/content/ui_kit.h"
+
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -23,35 +25,20 @@ constexpr Color kCloseFill = Color::hex(0x8E2420);
 constexpr Vector2 kCardSize{760, 600};
 
 GameObject* uiObject(std::string name, Transform* parent) {
-    GameObject* g = GameObject::Create(std::move(name), parent);
-    g->setLayer(Layers::UI);
-    g->AddComponent<RectTransform>();
-    return g;
+    return ui::object(std::move(name), parent);
 }
-
 RectTransform* rectOf(GameObject* g) {
-    return g->GetComponent<RectTransform>();
+    return ui::rect(g);
 }
-
 Image* addImage(GameObject* g, Color color, std::string sprite, bool takesHits) {
-    auto* image = g->AddComponent<Image>();
-    image->color = color;
-    image->sprite = std::move(sprite);
-    image->raycastTarget = takesHits;
-    return image;
+    return ui::image(g, color, std::move(sprite), takesHits);
 }
 
+// A centred label filling its parent.
 Text* addLabel(Transform* parent, std::string name, std::string text, int size, Color color) {
     GameObject* g = uiObject(std::move(name), parent);
     rectOf(g)->Stretch();
-    auto* label = g->AddComponent<Text>();
-    label->setText(std::move(text));
-    label->fontSize = size;
-    label->alignment = TextAnchor::MiddleCenter;
-    label->color = color;
-    label->fontStyle = FontStyle::Bold;
-    label->raycastTarget = false;
-    return label;
+    return ui::text(g, std::move(text), size, TextAnchor::MiddleCenter, color);
 }
 
 }  // namespace

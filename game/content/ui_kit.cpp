@@ -30,10 +30,11 @@ GameObject* canvas(std::string name, int sortingOrder) {
     return g;
 }
 
-Image* image(GameObject* g, Color color, std::string sprite) {
+Image* image(GameObject* g, Color color, std::string sprite, bool takesPointer) {
     auto* i = g->AddComponent<Image>();
     i->color = color;
     i->sprite = std::move(sprite);
+    i->raycastTarget = takesPointer;
     return i;
 }
 

@@ -19,7 +19,8 @@ GameObject* object(std::string name, Transform* parent);
 RectTransform* rect(GameObject* g);
 // A full-screen canvas scaled from a 1920 x 1080 layout, drawn above canvases with a lower order.
 GameObject* canvas(std::string name, int sortingOrder);
-Image* image(GameObject* g, Color color, std::string sprite = {});
+// `takesPointer`: whether presses on it stop here (panels and buttons) or pass through (decoration).
+Image* image(GameObject* g, Color color, std::string sprite = {}, bool takesPointer = true);
 Text* text(GameObject* g, std::string value, int size, TextAnchor alignment, Color color);
 // A button of `size` anchored at `anchor`, `at` from it, with a centred caption.
 Button* button(Transform* parent, std::string name, Vector2 anchor, Vector2 at, Vector2 size, Color color,
