@@ -6,71 +6,12 @@ set -uo pipefail
 bin=$1
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-if [ -z "${CROPTRAIN_E2E_DISPLAY:-}" ]; then
-    if ! command -v xvfb-run >/dev/null 2>&1; then
-        echo "SKIP: xvfb-run is not installed (apt-get install xvfb xauth)"
-        exit 77
-    fi
-    exec xvfb-run -a -s "-screen 0 1280x720x24" env CROPTRAIN_E2E_DISPLAY=1 bash "${BASH_SOURCE[0]}" "$@"
-fi
-
-tmp=$(mktemp -d)
-game=
-cleanup() {
-    [ -n "$game" ] && kill "$game" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-export XDG_STATE_HOME=$tmp/state XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config
-export SDL_AUDIODRIVER=dummy
-# Under the sanitizers: the GL driver and D-Bus keep allocations until exit that are not ours to free.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-save=$tmp/save.db
-log=$XDG_STATE_HOME/croptrain/croptrain.log
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-die() {
-    echo "FAIL: $*"
-    echo "--- game output:"
-    cat "$tmp/out" 2>/dev/null
-    exit 1
-}
-# Waits up to $1 seconds for the command after it to succeed.
-within() {
-    local limit=$(($1 * 10))
-    shift
-    for ((i = 0; i < limit; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-# "WIDTHxHEIGHT COLOURS" of a PNG; a real frame of the field has many colours.
-check_picture() {
-    local what=$1 png=$2 size=$3 info
-    info=$(python3 "$here/png_check.py" "$png") || { fail "$what: $info"; return; }
-    [ "${info% *}" = "$size" ] || fail "$what is ${info% *}, not $size"
-    [ "${info#* }" -ge 16 ] || fail "$what is blank or nearly: ${info#* } colours"
-}
-command -v xdotool >/dev/null || die "xdotool is not installed"
+# shellcheck source=session.bash
+source "$here/session.bash"
 
 # Into a match, in a 960 x 540 window.
-"$bin" play --scene PlayArea --level 0 --size 960x540 --save "$save" >"$tmp/out" 2>&1 &
-game=$!
-wid=$(timeout 30 xdotool search --sync --name '^Crop Train$' 2>/dev/null | head -1)
-[ -n "$wid" ] || die "no game window appeared"
-within 30 grep -q "^.*sound: " "$log" || die "the game did not get past opening its window"
-sleep 1
-xdotool windowfocus --sync "$wid" || die "the window cannot take the focus"
-
-shots=$XDG_DATA_HOME/croptrain/screenshots
-# F12 writes a picture into the data folder; waits for the n-th one.
-screenshot() {
-    xdotool key F12
-    within 15 bash -c "[ \$(ls '$shots'/*.png 2>/dev/null | wc -l) -ge $1 ]" || die "F12 wrote no screenshot into $shots"
-    sleep 0.5
-}
-screenshot 1
+start_game --scene PlayArea --level 0 --size 960x540
+before=$(screenshot) || die "F12 wrote no screenshot into $shots"
 
 # Drive: forward for three seconds, a turn to the right on the way.
 xdotool keydown w
@@ -88,14 +29,11 @@ done
 sleep 1
 xdotool mouseup 1
 
-screenshot 2
-before=$(ls -tr "$shots"/*.png | head -1)
-after=$(ls -tr "$shots"/*.png | tail -1)
+after=$(screenshot) || die "F12 wrote no screenshot into $shots"
 check_picture "the F12 screenshot" "$after" 960x540
 # The camera follows the player's vehicle: after driving, most of the picture has moved.
-moved=$(python3 "$here/png_check.py" "$before" "$after")
-python3 -c "import sys; sys.exit(0 if float('$moved') > 0.2 else 1)" 2>/dev/null ||
-    fail "driving hardly changed the picture (share of pixels changed: $moved)"
+differs "$before" "$after" 0.2 ||
+    fail "driving hardly changed the picture (share of pixels changed: $(python3 "$here/png_check.py" "$before" "$after"))"
 
 # Switching to another window pauses the game; coming back resumes it.
 python3 "$here/x11.py" unfocus

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """png_check.py A.png         prints "WIDTHxHEIGHT COLOURS": the size and how many distinct colours it holds
 png_check.py A.png B.png   prints the share of pixels that differ between two pictures of one size, 0 to 1
+png_check.py A.png --at X Y [RRGGBB]
+                           prints the colour at X, Y (from the top left) as RRGGBB; with a colour, exit status 0
+                           only when each channel is within 24 of it (blending and tints move it a little)
 Reads 8-bit RGB or RGBA PNGs with plain zlib; exit status 1 for anything else."""
 import struct
 import sys
@@ -15,7 +18,10 @@ def paeth(a, b, c):
     return b if pb <= pc else c
 
 
-def read(path):
+TOLERANCE = 24
+
+
+def read(path, last_row=None):
     data = open(path, "rb").read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError("not a PNG")
@@ -37,7 +43,8 @@ def read(path):
     raw = zlib.decompress(idat)
     stride = width * bpp
     rows, prev = [], bytearray(stride)
-    for y in range(height):
+    # Each row is unfiltered from the one above, so a probe near the top need not decode the rest.
+    for y in range(height if last_row is None else min(height, last_row + 1)):
         kind = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for i in range(stride):
@@ -63,7 +70,28 @@ def pixels(rows, bpp):
             yield row[x:x + 3]
 
 
+def probe(args):
+    try:
+        x, y = int(args[2]), int(args[3])
+        want = bytes.fromhex(args[4]) if len(args) > 4 else None
+        if want is not None and len(want) != 3:
+            raise ValueError(f"not a colour: {args[4]}")
+        width, height, bpp, rows = read(args[0], last_row=y)
+        if not (0 <= x < width and 0 <= y < height):
+            raise ValueError(f"{x}, {y} is outside the {width}x{height} picture")
+    except (OSError, ValueError, zlib.error, struct.error, TypeError, IndexError) as e:
+        print(f"{args[0]}: {e}")
+        return 1
+    got = rows[y][x * bpp:x * bpp + 3]
+    print(got.hex())
+    if want is None:
+        return 0
+    return 0 if all(abs(a - b) <= TOLERANCE for a, b in zip(got, want)) else 1
+
+
 def main():
+    if len(sys.argv) in (5, 6) and sys.argv[2] == "--at":
+        return probe(sys.argv[1:])
     pictures = []
     for path in sys.argv[1:3]:
         try:

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# A whole match as a player plays it, in the real window under Xvfb: PLAY in the menu, drive with the keys,
+# let the clock run out, sell the harvest if the sell screen comes, COLLECT on the result screen, and be back
+# in the menu with the match's coins in the save. Takes as long as the first level's clock, about 80 s.
+# shellcheck disable=SC2317  # the screens' tests are called through screen_until
+set -uo pipefail
+bin=$1
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=session.bash
+source "$here/session.bash"
+
+# Where things are, in the 1920 x 1080 layout every canvas is made for, from its top left. A 16:9 window
+# shows that layout whole, scaled by its width over 1920; the buttons are clicked where that puts them.
+width=640 height=360
+size=${width}x${height}
+at() { awk -v x="$1" -v y="$2" -v w="$width" 'BEGIN { s = w / 1920; printf "%d %d", x * s + 0.5, y * s + 0.5 }'; }
+# PLAY: 520 x 150, its centre 80 below the middle (700..1220, 545..695); probed left of its caption.
+play_at=$(at 960 620) play_probe=$(at 760 620)
+# SELL: 300 x 100, 30 in from the sell strip's lower right corner (1560..1860, 926..1026); probed above
+# its caption.
+sell_at=$(at 1710 976) sell_probe=$(at 1710 940)
+# COLLECT: 420 x 130, right of middle at the result card's foot (980..1400, 770..900); probed right of its
+# caption.
+home_at=$(at 1190 835) home_probe=$(at 1360 800)
+# The menu's sky and field, away from everything on them.
+sky_probe=$(at 96 96) field_probe=$(at 96 1000)
+
+click() {
+    # shellcheck disable=SC2086
+    xdotool mousemove --window "$wid" $1 click 1
+}
+stored() { "$bin" store get "$1" --save "$save" 2>/dev/null; }
+# What each screen shows, for screen_until. The result screen's coin sits where PLAY is, so the menu is told
+# by its sky and field too.
+menu_up() {
+    colour_at "$play_probe" e0a526 "$1" && colour_at "$sky_probe" 8cc7e8 "$1" &&
+        colour_at "$field_probe" 6fa84a "$1"
+}
+sell_up() { colour_at "$sell_probe" 3e8e41 "$1"; }
+result_up() { colour_at "$home_probe" 3e8e41 "$1"; }
+# The match is up once the menu has gone from the whole window.
+match_up() { ! menu_up "$1" && differs "$menu" "$1" 0.5; }
+# Back in the same menu: only the balance in its corner has changed.
+same_menu() { menu_up "$1" && ! differs "$menu" "$1" 0.05; }
+
+# The save is the running game's alone, so it is read before and after. A first start writes the first-run
+# balance.
+"$bin" play --frames 3 --save "$save" >"$tmp/out" 2>&1 || die "a first start exited $?"
+coins_before=$(stored Total_Coins)
+[ -n "$coins_before" ] || die "the first start left no balance in the save"
+
+start_game --size "$size"
+menu=$(screen_until 60 menu_up) || die "the menu with its PLAY button never showed"
+click "$play_at"
+match=$(screen_until 60 match_up) || die "pressing PLAY did not start a match"
+
+# Drive into the field, which lies down and to the left of the start on the screen; a swerve each way.
+xdotool keydown s keydown a
+sleep 3
+xdotool keyup a
+sleep 2
+xdotool keydown d
+sleep 1
+xdotool keyup d keydown a
+sleep 2
+xdotool keyup a
+sleep 2
+driving=$(screenshot) || die "F12 wrote no screenshot during the match"
+xdotool keyup s
+check_picture "the screenshot during the match" "$driving" "$size"
+differs "$menu" "$driving" 0.5 || fail "the screenshot during the match looks like the menu"
+# The camera follows the vehicle: after driving, most of the view has moved.
+differs "$match" "$driving" 0.1 ||
+    fail "driving hardly moved the view (share of pixels changed: $(python3 "$here/png_check.py" "$match" "$driving"))"
+
+# The rest of the clock runs out (or a crash ends it sooner); the game logs the outcome.
+within 200 grep -q "match end: " "$log" || die "the match did not end within 200 s"
+end=$(grep "match end: " "$log" | tail -1)
+read -r pickups reward < <(sed -n 's|.*match end: level 1, \([0-9.]*\)/[0-9.]* pickups.*, reward \([0-9.]*\).*|\1 \2|p' \
+    <<<"$end")
+[ -n "${reward:-}" ] || die "cannot read the match's outcome from: $end"
+echo "played: ${end#*match end: }"
+
+# Over 49 pickups the harvest is sold first.
+if python3 -c "import sys; sys.exit(0 if float('$pickups') > 49 else 1)"; then
+    screen_until 30 sell_up >/dev/null || die "the sell screen never showed its SELL button"
+    click "$sell_at"
+fi
+result=$(screen_until 30 result_up) || die "the result screen never showed its COLLECT button"
+differs "$driving" "$result" 0.2 || fail "the result screen hardly differs from the match"
+
+click "$home_at"
+screen_until 60 same_menu >/dev/null || die "COLLECT did not bring the menu back"
+
+python3 "$here/x11.py" close "$wid"
+within 30 bash -c "! kill -0 $game 2>/dev/null" || die "the game did not quit when its window was closed"
+wait "$game"
+status=$?
+game=
+[ $status = 0 ] || fail "the game exited $status after its window was closed"
+grep -qi "error" "$tmp/out" && fail "the game reported errors: $(grep -i error "$tmp/out")"
+
+# The match paid its reward in whole coins, once.
+want=$((coins_before + ${reward%.*}))
+[ "$(stored Total_Coins)" = "$want" ] ||
+    fail "Total_Coins is $(stored Total_Coins), not $coins_before + $reward truncated = $want"
+[ "$(stored Default_Values)" = "100" ] || fail "Default_Values is not 100"
+
+[ $failures = 0 ] && echo "the match from the menu to the result screen and back passed"
+exit $failures

@@ -1,0 +1,109 @@
+# shellcheck shell=bash disable=SC2034,SC2154  # bin and here come from the script, which uses the rest
+# Shared by the sessions in the real window: sourced, not run (ctest runs the *.sh files).
+# Before sourcing: bin (the game), here (this folder). Gives tmp, save, log, shots, fail/die, within,
+# start_game, screenshot, screen_until, check_picture, colour_at, differs.
+
+# Reruns the calling script under a fresh Xvfb, or exits 77 (skipped) when there is none.
+if [ -z "${CROPTRAIN_E2E_DISPLAY:-}" ]; then
+    if ! command -v xvfb-run >/dev/null 2>&1; then
+        echo "SKIP: xvfb-run is not installed (apt-get install xvfb xauth)"
+        exit 77
+    fi
+    exec xvfb-run -a -s "-screen 0 1280x720x24" env CROPTRAIN_E2E_DISPLAY=1 bash "$0" "$@"
+fi
+
+tmp=$(mktemp -d)
+game=
+# CROPTRAIN_E2E_KEEP=DIR keeps the session's log, save and screenshots there, to look at after a failure.
+cleanup() {
+    [ -n "$game" ] && kill "$game" 2>/dev/null
+    if [ -n "${CROPTRAIN_E2E_KEEP:-}" ]; then
+        mkdir -p "$CROPTRAIN_E2E_KEEP" && cp -r "$tmp"/. "$CROPTRAIN_E2E_KEEP"/
+    fi
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+export XDG_STATE_HOME=$tmp/state XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config
+export SDL_AUDIODRIVER=dummy
+# Under the sanitizers: the GL driver and D-Bus keep allocations until exit that are not ours to free.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+save=$tmp/save.db
+log=$XDG_STATE_HOME/croptrain/croptrain.log
+shots=$XDG_DATA_HOME/croptrain/screenshots
+wid=
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+die() {
+    echo "FAIL: $*"
+    echo "--- game output:"
+    cat "$tmp/out" 2>/dev/null
+    exit 1
+}
+# Waits up to $1 seconds for the command after it to succeed.
+within() {
+    local limit=$(($1 * 10)) i
+    shift
+    for ((i = 0; i < limit; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+command -v xdotool >/dev/null || die "xdotool is not installed"
+
+# Starts the game with these play options, waits for its window and gives it the keyboard; sets game, wid.
+start_game() {
+    "$bin" play "$@" --save "$save" >"$tmp/out" 2>&1 &
+    game=$!
+    wid=$(timeout 30 xdotool search --sync --name '^Crop Train$' 2>/dev/null | head -1)
+    [ -n "$wid" ] || die "no game window appeared"
+    within 30 grep -q "^.*sound: " "$log" || die "the game did not get past opening its window"
+    sleep 1
+    xdotool windowfocus --sync "$wid" || die "the window cannot take the focus"
+}
+
+# F12, as the player would; prints the path of the picture once the game says it is written, or fails.
+screenshot() {
+    local had
+    had=$(grep -c "screenshot saved: " "$log")
+    xdotool key F12
+    within 30 bash -c "[ \$(grep -c 'screenshot saved: ' '$log') -gt $had ]" || return 1
+    grep "screenshot saved: " "$log" | tail -1 | sed 's/.*screenshot saved: //'
+}
+
+# Takes screenshots for up to $1 seconds until the command after it accepts one (given as its last
+# argument); prints that one.
+screen_until() {
+    local limit=$1 start=$SECONDS png
+    shift
+    while ((SECONDS - start < limit)); do
+        png=$(screenshot) || return 1
+        if "$@" "$png"; then
+            echo "$png"
+            return 0
+        fi
+        sleep 0.5
+    done
+    return 1
+}
+
+# "WIDTHxHEIGHT COLOURS" of a PNG; a real frame of the field has many colours.
+check_picture() {
+    local what=$1 png=$2 size=$3 info
+    info=$(python3 "$here/png_check.py" "$png") || {
+        fail "$what: $info"
+        return
+    }
+    [ "${info% *}" = "$size" ] || fail "$what is ${info% *}, not $size"
+    [ "${info#* }" -ge 16 ] || fail "$what is blank or nearly: ${info#* } colours"
+}
+
+# Whether the pixel at "X Y" of the PNG is near the colour RRGGBB: colour_at "X Y" RRGGBB PNG.
+colour_at() { python3 "$here/png_check.py" "$3" --at "${1% *}" "${1#* }" "$2" >/dev/null; }
+
+# Share of pixels that differ between two pictures, above the share given?
+differs() {
+    local share
+    share=$(python3 "$here/png_check.py" "$1" "$2") || return 1
+    python3 -c "import sys; sys.exit(0 if float('$share') > $3 else 1)"
+}
