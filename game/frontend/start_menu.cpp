@@ -7,8 +7,12 @@
 #include "engine/platform/save_store.h"
 #include "engine/ui/text.h"
 #include "game/data/sound_manager.h"
+#include "game/upgrades/upgrade_tuning.h"
 
 void StartMenu::Start() {
+    // The upgrade shop writes the tuning table at its first frame; until that screen exists, the menu does,
+    // or a fresh install would start its first match with every vehicle's speed at 0.
+    upgrade_tuning::WriteFirstRunDefaults();
     if (coinsText) {
         coinsText->setText(std::to_string(SaveStore::GetInt("Total_Coins")));
     }

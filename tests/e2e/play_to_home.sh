@@ -70,7 +70,7 @@ xdotool keyup s
 check_picture "the screenshot during the match" "$driving" "$size"
 differs "$menu" "$driving" 0.5 || fail "the screenshot during the match looks like the menu"
 # The camera follows the vehicle: after driving, most of the view has moved.
-differs "$match" "$driving" 0.1 ||
+differs "$match" "$driving" 0.3 ||
     fail "driving hardly moved the view (share of pixels changed: $(python3 "$here/png_check.py" "$match" "$driving"))"
 
 # The rest of the clock runs out (or a crash ends it sooner); the game logs the outcome.

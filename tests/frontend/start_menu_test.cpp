@@ -25,6 +25,7 @@ TEST(StartMenu, ShowsTheStoreAndPlayLoadsTheMatch) {
     auto* menu = canvas->GetComponent<StartMenu>();
     EXPECT_EQ(menu->coinsText->text(), "500") << "the first-run balance";
     EXPECT_EQ(menu->levelText->text(), "Level 1");
+    EXPECT_FLOAT_EQ(SaveStore::GetFloat("UPG_TRACTOR_1_SPEED"), 6.0f) << "a fresh install can drive";
     GameObject* play = runner.find("PlayButton");
     ASSERT_NE(play, nullptr);
     EXPECT_TRUE(play->GetComponent<Button>()->click());
