@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/platform/save_store.h"
@@ -60,13 +61,8 @@ Figures timeMatch(sim::Driver driver, int level, size_t maxFrames) {
 
 int main(int argc, char** argv) {
     const size_t frames = argc > 1 ? static_cast<size_t>(std::atol(argv[1])) : 6000;
-    LogOutput::setStderr(false);
-    Resources::setRoot(CROPTRAIN_BENCH_ASSETS);
-    SaveStore::useMemory();
-    sim::prepareGame();
-    const Level_Manager* catalogue = Level_Manager::Instance();
+    const Level_Manager* catalogue = bench::prepareHeadlessGame();
     if (!catalogue) {
-        std::fprintf(stderr, "the level catalogue did not load\n");
         return 1;
     }
     const int level = densestLevel(*catalogue);

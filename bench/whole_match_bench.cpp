@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/platform/save_store.h"
@@ -16,13 +17,8 @@
 
 int main(int argc, char** argv) {
     const int matches = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    LogOutput::setStderr(false);
-    Resources::setRoot(CROPTRAIN_BENCH_ASSETS);
-    SaveStore::useMemory();
-    sim::prepareGame();
-    const Level_Manager* catalogue = Level_Manager::Instance();
+    const Level_Manager* catalogue = bench::prepareHeadlessGame();
     if (!catalogue) {
-        std::fprintf(stderr, "the level catalogue did not load\n");
         return 1;
     }
     const int level = densestLevel(*catalogue);
@@ -39,8 +35,8 @@ int main(int argc, char** argv) {
         sim::MatchResult r = sim::runMatch(config);
         double ratio = r.gameSeconds * 1000.0 / r.wallMs;
         ratios.push_back(ratio);
-        std::printf("%5d %10s %10.1f %10.1f %8lld %9.0f\n", seed, r.outcome.c_str(), r.gameSeconds, r.wallMs, r.frames,
-                    ratio);
+        std::printf("%5d %10s %10.1f %10.1f %8lld %9.0f\n", seed, r.outcome.c_str(), r.gameSeconds, r.wallMs,
+                    r.frames, ratio);
     }
     std::sort(ratios.begin(), ratios.end());
     std::printf("median %.0fx real time (target >= 200x)\n", ratios[ratios.size() / 2]);
