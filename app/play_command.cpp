@@ -1,19 +1,24 @@
 #include "app/play_command.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
 
+#include "app/frame_stats.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/platform/device.h"
+#include "engine/platform/input.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/save_store.h"
 #include "engine/platform/sdl_app.h"
 #include "engine/platform/window_prefs.h"
 #include "engine/render/render_system.h"
 #include "game/content/scenes.h"
+#include "game/sim/autopilot.h"
 #include "game/upgrades/upgrade_tuning.h"
 
 namespace {
@@ -30,12 +35,15 @@ struct PlayOptions {
     std::optional<int> frames;
     std::string scene{kMenuScene};
     std::optional<int> level;
+    std::string driver{"player"};
+    std::string stats;
 };
 
 // The renderer as the window sees it.
 class RenderSystemFrames : public FrameRenderer {
 public:
     bool init() { return system_.init(); }
+    RenderSystem& system() { return system_; }
     void renderFrame(int drawableWidth, int drawableHeight) override {
         system_.renderFrame(drawableWidth, drawableHeight);
     }
@@ -53,13 +61,22 @@ private:
     RenderSystem system_;
 };
 
+// The renderer of the open window, for the frame statistics; null while there is none.
+RenderSystem* gRenderer = nullptr;
+
 std::unique_ptr<FrameRenderer> makeRenderer(std::string& why) {
     auto frames = std::make_unique<RenderSystemFrames>();
     if (!frames->init()) {
         why = "its shaders or buffers could not be made (the log says which)";
         return nullptr;
     }
+    gRenderer = &frames->system();
     return frames;
+}
+
+double loadAverage() {
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : 0;
 }
 
 // The menu's first steps, then the match: what a player would have done to get there.
@@ -125,19 +142,62 @@ int runWindow(const CommonOptions& options, const PlayOptions& play) {
     settings.screenshotDir = paths::dataDir() / "screenshots";
     settings.makeRenderer = makeRenderer;
 
+    sim::Autopilot autopilot;
+    if (play.driver == "autopilot") {
+        settings.beforeFrame = [&autopilot] {
+            const sim::Stick stick = autopilot.steer();
+            Input::SetAxis(InputAxes::Horizontal, stick.x);
+            Input::SetAxis(InputAxes::Vertical, stick.y);
+        };
+    }
+    FrameStats frameStats;
+    FrameStatsRun run;
+    if (!play.stats.empty()) {
+        run.scene = play.scene;
+        run.level = play.level.value_or(-1);
+        run.driver = play.driver;
+        const char* threads = std::getenv("LP_NUM_THREADS");
+        run.renderThreads = threads ? threads : "";
+        run.loadBefore = loadAverage();
+        settings.frameDone = [&frameStats](const FrameTiming& timing) {
+            if (gRenderer) {
+                frameStats.add(timing, gRenderer->stats());
+            }
+        };
+    }
+
     int status = kExitOk;
     if (SdlApp::Result r = window.open(settings); r.status != SdlApp::Status::Ok) {
         std::fprintf(stderr, "%s\n", r.message.c_str());
         status = r.status == SdlApp::Status::NoDisplay ? kExitBadInput : kExitFailure;
     } else {
         Engine& engine = Engine::instance();
+        if (gRenderer && !play.stats.empty()) {
+            gRenderer->setFinishFrames(true);
+        }
         enterScene(engine, play);
         if (SdlApp::Result run = window.run(engine); run.status != SdlApp::Status::Ok) {
             std::fprintf(stderr, "%s\n", run.message.c_str());
             status = kExitFailure;
         }
+        if (!play.stats.empty() && gRenderer) {
+            const RenderStats& last = gRenderer->stats();
+            run.width = last.width;
+            run.height = last.height;
+            run.quality = QualitySettings::current().name;
+            run.memoryMb = Device::systemMemorySize();
+            std::string why;
+            if (!frameStats.write(play.stats, run, why)) {
+                std::fprintf(stderr, "croptrain: frame statistics %s not written: %s\n", play.stats.c_str(),
+                             why.c_str());
+                status = kExitFailure;
+            } else {
+                Debug::Log("frame statistics saved: " + play.stats);
+            }
+        }
     }
     window.close();
+    gRenderer = nullptr;
     app::shutDown();
     return status;
 }
@@ -169,5 +229,11 @@ void addPlayCommand(CLI::App& app, const CommonOptions& options, int& status) {
     cmd->add_option("--scene", play.scene, "Scene to start in: Splash (the menu) or PlayArea (a match)");
     cmd->add_option("--level", play.level, "Level to play, 0 to 9 (sets the chosen level first)")
         ->check(CLI::Range(0, 9));
+    cmd->add_option(
+           "--driver", play.driver,
+           "Who holds the stick: player (you) or autopilot (the game drives, as a good player would)")
+        ->check(CLI::IsMember({"player", "autopilot"}));
+    cmd->add_option("--stats", play.stats,
+                    "Write frame statistics (times, draw calls, triangles) of the run to this JSON file");
     cmd->callback([&options, &status] { status = runWindow(options, play); });
 }

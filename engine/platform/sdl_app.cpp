@@ -399,6 +399,7 @@ SdlApp::Result SdlApp::run(Engine& engine) {
     m.quit = false;
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
+    Uint64 frameEnd = last;
     int frame = 0;
     SDL_Event e;
     while (!m.quit) {
@@ -418,6 +419,7 @@ SdlApp::Result SdlApp::run(Engine& engine) {
                 SDL_GL_SwapWindow(m.window);
             }
             last = SDL_GetPerformanceCounter();
+            frameEnd = last;
             continue;
         }
 
@@ -428,11 +430,16 @@ SdlApp::Result SdlApp::run(Engine& engine) {
 
         // Input first, so this frame's steering sees this frame's stick.
         m.input.publish();
+        if (m.settings.beforeFrame) {
+            m.settings.beforeFrame();
+        }
         engine.RunFrame(dt);
         AudioMixer::Publish();
         m.applySleepTimeout();
+        const Uint64 simulated = SDL_GetPerformanceCounter();
 
         m.draw();
+        const Uint64 drawn = SDL_GetPerformanceCounter();
         ++frame;
         const bool lastFrame = m.fixedRun() && frame >= m.settings.frames;
         // The back buffer is read before the swap; after it, its contents are undefined.
@@ -454,7 +461,17 @@ SdlApp::Result SdlApp::run(Engine& engine) {
                 Debug::LogWarning("screenshot not saved: " + why);
             }
         }
+        const Uint64 swapStart = SDL_GetPerformanceCounter();
         SDL_GL_SwapWindow(m.window);
+        if (m.settings.frameDone) {
+            const Uint64 end = SDL_GetPerformanceCounter();
+            auto ms = [ticksPerSecond](Uint64 from, Uint64 to) {
+                return static_cast<double>(to - from) * 1000.0 / ticksPerSecond;
+            };
+            m.settings.frameDone(
+                {ms(frameEnd, end), ms(now, simulated), ms(simulated, drawn), ms(swapStart, end)});
+            frameEnd = end;
+        }
         if (lastFrame) {
             break;
         }

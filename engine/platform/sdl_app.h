@@ -31,6 +31,14 @@ public:
     virtual void setPointer(Vector2 position, bool present) = 0;
 };
 
+// What one pass of the loop took, milliseconds of wall time.
+struct FrameTiming {
+    double frameMs = 0;  // from the end of the previous pass to the end of this one
+    double simMs = 0;    // the scripted driver and the engine's frame
+    double drawMs = 0;   // the renderer's frame
+    double swapMs = 0;   // handing the picture to the window
+};
+
 struct SdlAppSettings {
     // The windowed size and the fullscreen flag to open with.
     WindowPrefs window;
@@ -46,6 +54,11 @@ struct SdlAppSettings {
     std::filesystem::path screenshotDir;
     // Called once the GL context is current. Null with an empty `why`: the window only clears the screen.
     std::function<std::unique_ptr<FrameRenderer>(std::string& why)> makeRenderer;
+    // Called each frame after the input is read and before the engine's frame: a scripted driver may
+    // hold the stick here.
+    std::function<void()> beforeFrame;
+    // Called after each frame is swapped, with what it took.
+    std::function<void(const FrameTiming&)> frameDone;
 };
 
 class SdlApp {

@@ -148,6 +148,10 @@ GLuint makeTexture(int w, int h, GLenum format, const void* pixels, bool smooth,
     return t;
 }
 
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
 Matrix4x4 lookAlong(Vector3 forward) {
     // The light's view: looking down its -Z, as cameras do.
     const Vector3 up = std::fabs(forward.y) > 0.99f ? Vector3::forward() : Vector3::up();
@@ -180,8 +184,10 @@ struct RenderSystem::Impl {
     std::uint32_t atlasVersionUploaded = 0;
     UiPointer pointer;
     bool overlay = false;
+    bool finishFrames = false;
 
     RenderStats stats;
+    double walkMs = 0;  // this frame's so far
     Clock::time_point lastFrame{};
     bool hadFrame = false;
     int width = 0, height = 0;
@@ -233,6 +239,10 @@ void RenderSystem::shutdown() {
 
 const RenderStats& RenderSystem::stats() const {
     return impl_->stats;
+}
+
+void RenderSystem::setFinishFrames(bool on) {
+    impl_->finishFrames = on;
 }
 
 void RenderSystem::setStatsOverlay(bool on) {
@@ -622,8 +632,10 @@ void RenderSystem::Impl::drawUi(int w, int h) {
         atlasTexture =
             makeTexture(atlas.width(), atlas.height(), GL_RGBA, atlas.pixels().data(), true, false, true);
     }
+    const Clock::time_point walk = Clock::now();
     batcher.begin({static_cast<float>(w), static_cast<float>(h)});
     batcher.addCanvases(pointer);
+    walkMs += msSince(walk);
     stats.uiQuads = batcher.list().quads;
     if (overlay) {
         addOverlay(w, h);
@@ -689,6 +701,7 @@ void RenderSystem::renderFrame(int drawableWidth, int drawableHeight) {
     s.width = drawableWidth;
     s.height = drawableHeight;
     s.shadows = false;
+    d.walkMs = 0;
 
     Camera* cam = Camera::main();
     if (!cam) {
@@ -752,7 +765,9 @@ void RenderSystem::renderFrame(int drawableWidth, int drawableHeight) {
             // Static instances (crops) beyond the shadowed distance would only shade ground that gets no
             // shadows; tall casters are mesh renderers, which this does not limit.
             casters.maxDistance = preset.shadowDistance;
+            const Clock::time_point walk = Clock::now();
             d.builder.build(casters, d.casters);
+            d.walkMs += msSince(walk);
             glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
             glViewport(0, 0, d.shadowSize, d.shadowSize);
             glClear(GL_DEPTH_BUFFER_BIT);
@@ -780,7 +795,9 @@ void RenderSystem::renderFrame(int drawableWidth, int drawableHeight) {
         main.eye = eye;
         main.cullingMask = cam->cullingMask;
         main.lodDistance = env.lodDistance;
+        const Clock::time_point walk = Clock::now();
         d.builder.build(main, d.view);
+        d.walkMs += msSince(walk);
         s.triangles = d.view.triangles;
         s.instances = d.view.instanceCount();
         s.culledInstances = d.view.culledInstances;
@@ -855,7 +872,17 @@ void RenderSystem::renderFrame(int drawableWidth, int drawableHeight) {
         reported = true;
         Debug::LogError("renderer: GL error " + std::to_string(err) + " during a frame");
     }
-    s.renderMs = std::chrono::duration<float, std::milli>(Clock::now() - start).count();
+    double gpuWait = 0;
+    if (d.finishFrames) {
+        const Clock::time_point wait = Clock::now();
+        glFinish();
+        gpuWait = msSince(wait);
+    }
+    const double total = msSince(start);
+    s.renderMs = static_cast<float>(total);
+    s.walkMs = static_cast<float>(d.walkMs);
+    s.gpuWaitMs = static_cast<float>(gpuWait);
+    s.submitMs = static_cast<float>(std::max(0.0, total - d.walkMs - gpuWait));
 }
 
 bool RenderSystem::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const {

@@ -16,6 +16,11 @@
 struct RenderStats {
     float frameMs = 0;   // between the starts of consecutive frames, smoothed
     float renderMs = 0;  // spent in renderFrame on the CPU (the GPU may still be busy after)
+    // renderMs in parts: walking the scene into draw lists (3D views and the UI), the GL calls that
+    // submit them, and, when frames are finished, waiting for the GPU to finish the frame.
+    float walkMs = 0;
+    float submitMs = 0;
+    float gpuWaitMs = 0;
     int drawCalls = 0;
     int triangles = 0;        // in the camera's view, particles and UI not counted
     int shadowTriangles = 0;  // drawn into the shadow map
@@ -51,6 +56,10 @@ public:
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
     // readPixels into a PNG file; false (with a line in the log) when it cannot be written.
     bool writePng(const std::filesystem::path& path) const;
+
+    // Each frame waits for the GPU at its end, so the wait is measured apart from the swap (frame
+    // statistics). Off by default: a pipelined GPU keeps working while the next frame is prepared.
+    void setFinishFrames(bool on);
 
     // The frame-statistics overlay (F3).
     void setStatsOverlay(bool on);

@@ -1,0 +1,121 @@
+#include "app/frame_stats.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+double round3(double v) {
+    return std::round(v * 1000.0) / 1000.0;
+}
+
+Json summary(std::vector<double> values) {
+    Json j;
+    if (values.empty()) {
+        return j;
+    }
+    double sum = 0;
+    for (double v : values) {
+        sum += v;
+    }
+    j["median"] = round3(Quantile(values, 0.5));
+    j["p95"] = round3(Quantile(values, 0.95));
+    j["worst"] = round3(*std::max_element(values.begin(), values.end()));
+    j["mean"] = round3(sum / static_cast<double>(values.size()));
+    return j;
+}
+
+}  // namespace
+
+double Quantile(std::vector<double> values, double q) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const double at = std::clamp(q, 0.0, 1.0) * static_cast<double>(values.size() - 1);
+    const auto below = static_cast<std::size_t>(std::floor(at));
+    const std::size_t above = std::min(below + 1, values.size() - 1);
+    return values[below] + (values[above] - values[below]) * (at - static_cast<double>(below));
+}
+
+void FrameStats::add(const FrameTiming& timing, const RenderStats& render) {
+    FrameSample s;
+    s.timing = timing;
+    s.walkMs = render.walkMs;
+    s.submitMs = render.submitMs;
+    s.gpuWaitMs = render.gpuWaitMs;
+    s.drawCalls = render.drawCalls;
+    s.triangles = render.triangles;
+    s.shadowTriangles = render.shadowTriangles;
+    s.particles = render.particles;
+    samples_.push_back(s);
+}
+
+std::string FrameStats::json(const FrameStatsRun& run) const {
+    Json j;
+    j["scene"] = run.scene;
+    if (run.level >= 0) {
+        j["level"] = run.level;
+    }
+    j["driver"] = run.driver;
+    j["width"] = run.width;
+    j["height"] = run.height;
+    j["quality"] = run.quality;
+    j["memory_mb"] = run.memoryMb;
+    j["render_threads"] = run.renderThreads.empty() ? Json("all") : Json(run.renderThreads);
+    j["load_average"] = round3(run.loadBefore);
+    j["frames"] = samples_.size();
+    const std::size_t skip = samples_.size() > static_cast<std::size_t>(kWarmUpFrames) * 2
+                                 ? static_cast<std::size_t>(kWarmUpFrames)
+                                 : 0;
+    j["warm_up_frames"] = skip;
+
+    auto column = [&](const std::function<double(const FrameSample&)>& get) {
+        std::vector<double> v;
+        for (std::size_t i = skip; i < samples_.size(); ++i) {
+            v.push_back(get(samples_[i]));
+        }
+        return v;
+    };
+    j["frame_ms"] = summary(column([](const FrameSample& s) { return s.timing.frameMs; }));
+    Json cpu;
+    cpu["simulation"] = summary(column([](const FrameSample& s) { return s.timing.simMs; }));
+    cpu["scene_walk"] = summary(column([](const FrameSample& s) { return s.walkMs; }));
+    cpu["draw_submission"] = summary(column([](const FrameSample& s) { return s.submitMs; }));
+    cpu["gpu_wait"] = summary(column([](const FrameSample& s) { return s.gpuWaitMs; }));
+    cpu["swap"] = summary(column([](const FrameSample& s) { return s.timing.swapMs; }));
+    j["cpu_ms"] = cpu;
+    j["draw_calls"] = summary(column([](const FrameSample& s) { return s.drawCalls; }));
+    j["triangles"] = summary(column([](const FrameSample& s) { return s.triangles; }));
+    j["shadow_triangles"] = summary(column([](const FrameSample& s) { return s.shadowTriangles; }));
+    j["particles"] = summary(column([](const FrameSample& s) { return s.particles; }));
+
+    // Every frame, warm-up included, for plots.
+    Json per = Json::array();
+    for (const FrameSample& s : samples_) {
+        per.push_back(round3(s.timing.frameMs));
+    }
+    j["per_frame_ms"] = per;
+    return j.dump(1);
+}
+
+bool FrameStats::write(const std::filesystem::path& path, const FrameStatsRun& run, std::string& why) const {
+    std::error_code ec;
+    if (path.has_parent_path()) {
+        std::filesystem::create_directories(path.parent_path(), ec);
+    }
+    std::ofstream out(path, std::ios::trunc);
+    out << json(run) << '\n';
+    out.close();
+    if (!out) {
+        why = "it could not be written";
+        return false;
+    }
+    return true;
+}
