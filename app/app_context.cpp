@@ -11,26 +11,44 @@
 #include "engine/platform/frame_hooks.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/save_store.h"
+#include "game/data/level_manager.h"
 
 namespace app {
 
 namespace {
-std::filesystem::path defaultAssets() {
-    // A checkout run from its top folder finds ./assets; otherwise the assets of the tree it was built from.
-    if (std::filesystem::exists("assets/levels.json")) {
-        return "assets";
-    }
-    return CROPTRAIN_DEFAULT_ASSETS;
+paths::AssetSearch& found() {
+    static paths::AssetSearch search;
+    return search;
 }
 }  // namespace
 
 void setUpLogAndAssets(const CommonOptions& options) {
     LogOutput::openFile(paths::defaultLogFile());
-    Resources::setRoot(options.assetsPath.empty() ? defaultAssets()
-                                                  : std::filesystem::path(options.assetsPath));
+    found() = paths::findAssets(options.assetsPath, Level_Manager::kAssetFile);
+    if (!found().folder.empty()) {
+        Resources::setRoot(found().folder);
+    }
     if (options.memoryMb) {
         Device::setMemoryOverrideMb(*options.memoryMb);
     }
+}
+
+int requireAssets() {
+    if (found().folder.empty()) {
+        Debug::LogError(found().problem());
+        return kExitBadInput;
+    }
+    LevelCatalogueResult result = Level_Manager::Load(Resources::resolve(Level_Manager::kAssetFile));
+    if (auto* error = std::get_if<LevelCatalogueError>(&result)) {
+        Debug::LogError(error->line());
+        return kExitBadInput;
+    }
+    Debug::Log("assets: " + found().folder.string() + " (" + found().from + ")");
+    return kExitOk;
+}
+
+const paths::AssetSearch& assetsFound() {
+    return found();
 }
 
 int openSave(const CommonOptions& options) {

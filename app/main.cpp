@@ -31,6 +31,10 @@ void addAssetsCommand(CLI::App& app, const CommonOptions& options, int& status) 
     check->fallthrough();
     check->callback([&options, &status] {
         app::setUpLogAndAssets(options);
+        if ((status = app::requireAssets()) != kExitOk) {
+            return;
+        }
+        std::printf("assets %s\n", app::assetsFound().folder.c_str());
         auto result = Level_Manager::Load(Resources::resolve(Level_Manager::kAssetFile));
         if (auto* error = std::get_if<LevelCatalogueError>(&result)) {
             std::fprintf(stderr, "%s\n", error->line().c_str());

@@ -119,6 +119,10 @@ int runWindow(const CommonOptions& options, const PlayOptions& play) {
         LogOutput::closeFile();
         return r.status == SdlApp::Status::NoDisplay ? kExitBadInput : kExitFailure;
     }
+    if (int status = app::requireAssets(); status != kExitOk) {
+        LogOutput::closeFile();
+        return status;
+    }
 
     content::RegisterScenes();
     if (!SceneManager::HasScene(play.scene)) {

@@ -39,6 +39,9 @@ void addSimCommand(CLI::App& app, const CommonOptions& options, int& status) {
     cmd->add_flag("--quiet", sim->quiet, "Keep the game's log off stderr");
     cmd->callback([sim, &options, &status] {
         app::setUpLogAndAssets(options);
+        if ((status = app::requireAssets()) != kExitOk) {
+            return;
+        }
         if (sim->quiet) {
             LogOutput::setStderr(false);
         }

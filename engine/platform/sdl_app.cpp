@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "engine/platform/sdl_audio.h"
 #include "engine/platform/sdl_input.h"
 #include "engine/platform/sdl_internal.h"
+#include "engine/platform/window_icon.h"
 #include "engine/ui/canvas.h"
 
 namespace {
@@ -280,6 +282,9 @@ std::string SdlApp::noDisplayMessage(const std::string& detail) {
 
 SdlApp::Result SdlApp::startVideo() {
     SDL_SetHint(SDL_HINT_APP_NAME, build_info::kProductName);
+    // The window's class (X11) and app id (Wayland) name the desktop entry, so docks show its icon and name.
+    setenv("SDL_VIDEO_X11_WMCLASS", build_info::kPackageId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", build_info::kPackageId, 0);
     // Android's back button reaches the game as the back key instead of closing it.
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     const bool driverChosen = isEnvSet("SDL_VIDEODRIVER");
@@ -347,6 +352,7 @@ SdlApp::Result SdlApp::open(const SdlAppSettings& settings) {
         return {Status::Failed, std::string("the game window could not be opened: ") + SDL_GetError()};
     }
     SDL_SetWindowMinimumSize(m.window, WindowPrefs::kMinSide, WindowPrefs::kMinSide);
+    window_icon::apply(m.window);
     m.context = SDL_GL_CreateContext(m.window);
     if (!m.context) {
         return {Status::Failed, std::string("no OpenGL ES 3.0 context: ") + SDL_GetError()};

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 #include "engine/render/mesh.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -64,6 +65,12 @@ FontAtlas& FontAtlas::shared() {
 }
 
 std::filesystem::path FontAtlas::defaultFontDirectory() {
+    // The game's own copy first: an installed game draws text on machines without the font package.
+    std::filesystem::path shipped = Resources::root() / "fonts";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(shipped / "DejaVuSans.ttf", ec)) {
+        return shipped;
+    }
     return "/usr/share/fonts/truetype/dejavu";
 }
 
