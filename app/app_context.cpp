@@ -8,7 +8,9 @@
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
 #include "engine/platform/device.h"
+#include "engine/platform/device_services.h"
 #include "engine/platform/frame_hooks.h"
+#include "engine/platform/local_ad_provider.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/save_store.h"
 #include "game/data/level_manager.h"
@@ -30,6 +32,11 @@ void setUpLogAndAssets(const CommonOptions& options) {
     }
     if (options.memoryMb) {
         Device::setMemoryOverrideMb(*options.memoryMb);
+    }
+    Application::setOffline(options.offline);
+    LocalAdSettings::current().fill = !options.noAdFill;
+    if (options.adVideoSeconds) {
+        LocalAdSettings::current().videoSeconds = *options.adVideoSeconds;
     }
 }
 

@@ -14,6 +14,7 @@ struct CommonOptions {
     std::optional<int> memoryMb;
     bool offline = false;
     bool noAdFill = false;
+    std::optional<float> adVideoSeconds;
 };
 
 // Exit statuses of the executable.

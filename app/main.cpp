@@ -20,6 +20,8 @@ void addCommonOptions(CLI::App& app, CommonOptions& o) {
         ->check(CLI::Range(1, 1 << 22));
     app.add_flag("--offline", o.offline, "Behave as if the network were unreachable");
     app.add_flag("--no-ad-fill", o.noAdFill, "Ads never have anything to show");
+    app.add_option("--ad-video-seconds", o.adVideoSeconds, "Length of a rewarded video (default 5)")
+        ->check(CLI::Range(0.0f, 60.0f));
 }
 
 void addAssetsCommand(CLI::App& app, const CommonOptions& options, int& status) {

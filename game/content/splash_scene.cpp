@@ -4,6 +4,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "game/content/ads_content.h"
 #include "game/content/audio_bank.h"
 #include "game/content/play_area_scene.h"
 #include "game/content/scenes.h"
@@ -59,6 +60,8 @@ void BuildSplash() {
     GameObject::Create("DefaultValues")->AddComponent<DefaultValues>();
     // The audio bank is made once and survives every later scene; a second copy removes itself.
     BuildSoundManager();
+    BuildAdsController();
+    BuildStoreLinks();
     BuildStartPanel();
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/save_store.h"
 #include "engine/ui/text.h"
+#include "game/ads/ads_controller.h"
 #include "game/data/sound_manager.h"
 #include "game/match/match_internal.h"
 #include "game/vehicles/tractor_movement.h"
@@ -77,8 +78,10 @@ void GameManager::DecreaseReviveTimer() {
 
 void GameManager::BT_Revive_Click() {
     BT_Click_Sound();
-    // The countdown keeps running while the video plays. The ads controller is asked for a rewarded video
-    // here once it joins the game; until then the offer runs out.
+    // The countdown is not stopped here: a video that cannot be shown leaves it running out.
+    if (AdsController* ads = AdsController::instance.get()) {
+        ads->ShowRewardedVideo();
+    }
 }
 
 void GameManager::Continue_After_Watching_Video() {

@@ -16,6 +16,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/ads/ads_controller.h"
 #include "game/data/sound_manager.h"
 #include "game/match/match_internal.h"
 #include "game/vehicles/player_control.h"
@@ -67,7 +68,9 @@ void GameManager::Awake() {
 void GameManager::Start() {
     const float sound = SaveStore::GetFloat("Sound");
     AudioListener::setVolume(sound);
-    // The ads controller's banner is hidden here once the ads controller joins the game.
+    if (AdsController* ads = AdsController::instance.get()) {
+        ads->HideBanner_ADS();
+    }
     isSound = sound > 0;
 
     const Level_Manager* catalogue = Level_Manager::Instance();

@@ -17,6 +17,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/ads/ads_controller.h"
 #include "game/data/sound_manager.h"
 #include "game/load/stone_collect_manager.h"
 #include "game/match/match_internal.h"
@@ -220,7 +221,9 @@ void GameManager::openSellScreen() {
     }
 
     show(sellPanel);
-    // The ads controller's banner shows here once ads join the game.
+    if (AdsController* ads = AdsController::instance.get()) {
+        ads->Show_Banner_ADS();
+    }
 
     for (std::size_t i = 0; i < curLevel.plantSpawn.size(); ++i) {
         const Spawner& kind = curLevel.plantSpawn[i];
@@ -265,7 +268,9 @@ Coroutine GameManager::showGameOverScreen(float delay) {
     }
     show(GameOverPanel);
     resultScreenOpen_ = true;
-    // The ads controller's banner shows here once ads join the game.
+    if (AdsController* ads = AdsController::instance.get()) {
+        ads->Show_Banner_ADS();
+    }
     if (isLevelComplete) {
         show(lvlCompText);
     } else if (remTime <= 0) {
@@ -309,7 +314,9 @@ void GameManager::BT_Collect2x() {
     }
     isDoubleCoinClick = true;
     // Without an ads controller there is no video to pay for it: the button is spent, the coins stay.
-    Debug::Log("double coins asked for; no rewarded video in this build");
+    if (AdsController* ads = AdsController::instance.get()) {
+        ads->ShowRewardedVideo();
+    }
 }
 
 void GameManager::CoinsDouble() {
@@ -337,7 +344,9 @@ Coroutine GameManager::GotoHome(float delay) {
 
 void GameManager::BT_Home() {
     BT_Click_Sound();
-    // The ads controller's interstitial shows here once ads join the game.
+    if (AdsController* ads = AdsController::instance.get()) {
+        ads->ShowInterstitial();
+    }
     SceneManager::LoadScene(kMenuScene);
 }
 

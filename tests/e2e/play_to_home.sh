@@ -49,7 +49,8 @@ same_menu() { menu_up "$1" && ! differs "$menu" "$1" 0.05; }
 coins_before=$(stored Total_Coins)
 [ -n "$coins_before" ] || die "the first start left no balance in the save"
 
-start_game --size "$size"
+# The ads have their own session; here they would only stand between the player and the menu.
+start_game --size "$size" --no-ad-fill
 menu=$(screen_until 60 menu_up) || die "the menu with its PLAY button never showed"
 click "$play_at"
 match=$(screen_until 60 match_up) || die "pressing PLAY did not start a match"
