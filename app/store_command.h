@@ -4,5 +4,5 @@
 
 #include "app/app_context.h"
 
-// `croptrain store dump | get KEY | reset`: reads and clears a save file from the command line.
+// `croptrain store dump | get KEY | set KEY int|float VALUE | reset`: a save file from the command line.
 void addStoreCommand(CLI::App& app, const CommonOptions& options, int& status);

@@ -9,6 +9,7 @@
 #include "game/content/play_area_scene.h"
 #include "game/content/scenes.h"
 #include "game/content/ui_kit.h"
+#include "game/content/upgrade_panel.h"
 #include "game/data/default_values.h"
 #include "game/frontend/start_menu.h"
 
@@ -53,6 +54,7 @@ void BuildStartPanel() {
     Button* play =
         ui::button(root, "PlayButton", {0.5f, 0.5f}, {0, -80}, {520, 150}, kPlay, "PLAY", kDarkInk);
     play->onClick.addListener(menu, [menu] { menu->BT_Play_Click(); });
+    BuildUpgradePanel(root);
 }
 
 void BuildSplash() {

@@ -12,6 +12,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/content/load_templates.h"
 #include "game/content/model_parts.h"
+#include "game/content/upgrade_effects.h"
 #include "game/vehicles/arrow_off_set.h"
 #include "game/vehicles/carts.h"
 #include "game/vehicles/detector.h"
@@ -495,6 +496,7 @@ GameObject* buildTrain(const VehicleDef& def, const Livery& livery, Driver drive
         }
         previous = cart;
     }
+    AddUpgradeEffects(root, true);
     return root;
 }
 

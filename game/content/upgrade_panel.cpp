@@ -1,0 +1,303 @@
+#include "game/content/upgrade_panel.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "engine/core/game_object.h"
+#include "engine/core/particle_system.h"
+#include "engine/core/renderer.h"
+#include "engine/core/templates.h"
+#include "engine/platform/save_store.h"
+#include "engine/render/sprite_library.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/content/palette.h"
+#include "game/content/ui_kit.h"
+#include "game/data/save_keys.h"
+#include "game/upgrades/upgrade_manager.h"
+
+namespace content {
+
+namespace {
+
+constexpr Color kDim = Color::hex(0x101418, 0.62f);
+constexpr Color kCard = Color::hex(0x2B2F36, 0.94f);
+constexpr Color kRow = Color::hex(0x1C1F24, 0.9f);
+constexpr Color kInk = Color::hex(0xF1E6C8);
+constexpr Color kMuted = Color::hex(0xA9A38F);
+constexpr Color kGold = Color::hex(0xE8B923);
+constexpr Color kGreen = Color::hex(0x3E8E41);
+constexpr Color kWarn = Color::hex(0xE25B4A);
+constexpr Color kPipOff = Color::hex(0x3A3F47);
+
+// --- icons ---------------------------------------------------------------------------------------------
+
+constexpr Color kIconInk = Color::hex(0x3A2616, 0.9f);
+
+void drum(SpritePainter& p, Color body, Color bar) {
+    p.roundedBox({0.56f, 0.5f}, {0.3f, 0.2f}, 0.08f, 0, body);
+    for (int k = 0; k < 4; ++k) {
+        const float x = 0.36f + 0.133f * static_cast<float>(k);
+        p.roundedBox({x, 0.5f}, {0.025f, 0.18f}, 0.02f, 0, bar);
+    }
+    p.roundedBox({0.56f, 0.5f}, {0.36f, 0.035f}, 0.03f, 0, Color::hex(0x7D8790));
+}
+
+void rollerSpeed(SpritePainter& p) {
+    drum(p, Color::hex(0xE8B923), Color::hex(0xC08E12));
+    // Speed lines behind the drum.
+    p.capsule({0.06f, 0.36f}, {0.2f, 0.36f}, 0.03f, Color::hex(0x8CC7E8));
+    p.capsule({0.02f, 0.5f}, {0.2f, 0.5f}, 0.03f, Color::hex(0x8CC7E8));
+    p.capsule({0.06f, 0.64f}, {0.2f, 0.64f}, 0.03f, Color::hex(0x8CC7E8));
+}
+
+void rollerSpike(SpritePainter& p) {
+    const Color steel = Color::hex(0xDCE3E8);
+    for (int k = 0; k < 5; ++k) {
+        const float x = 0.22f + 0.14f * static_cast<float>(k);
+        p.polygon({{x - 0.055f, 0.34f}, {x + 0.055f, 0.34f}, {x, 0.13f}}, steel);
+        p.polygon({{x - 0.055f, 0.66f}, {x + 0.055f, 0.66f}, {x, 0.87f}}, steel);
+    }
+    drum(p, Color::hex(0xB8BEC4), Color::hex(0x8A929A));
+}
+
+void tractorSpeed(SpritePainter& p) {
+    const Vector2 c{0.5f, 0.62f};
+    p.arc(c, 0.4f, 0.12f, 180, 240, Color::hex(0x3E8E41));
+    p.arc(c, 0.4f, 0.12f, 240, 300, Color::hex(0xE8B923));
+    p.arc(c, 0.4f, 0.12f, 300, 360, Color::hex(0xE25B4A));
+    p.capsule(c, {0.78f, 0.36f}, 0.035f, Color::hex(0xF1E6C8));
+    p.circle(c, 0.08f, Color::hex(0x3A3D42));
+    p.roundedBox({0.5f, 0.82f}, {0.3f, 0.05f}, 0.04f, 0, Color::hex(0x3A3D42));
+}
+
+void registerIcons() {
+    SpriteLibrary& library = SpriteLibrary::instance();
+    if (library.find("icon_roller_speed")) {
+        return;
+    }
+    const std::array<std::pair<const char*, void (*)(SpritePainter&)>, 3> icons{{
+        {"icon_roller_speed", rollerSpeed},
+        {"icon_roller_spike", rollerSpike},
+        {"icon_tractor_speed", tractorSpeed},
+    }};
+    for (const auto& [name, paintIt] : icons) {
+        SpritePainter painter(128);
+        paintIt(painter);
+        painter.outline(0.028f, kIconInk);
+        library.addBitmap(name, painter.finish());
+    }
+}
+
+// --- the rows --------------------------------------------------------------------------------------------
+
+// Keeps a row's decoration in step with the shop: level pips, and the coin beside a price (none once the
+// button reads "MAX UPGRADE").
+class UpgradeRowLook : public Component {
+public:
+    Ref<Upgrade_Manager> shop;
+    std::string_view family;  // "UPG_ROLLER_"
+    std::string_view value;   // "_SPEED"
+    std::array<Ref<Image>, 5> pips;
+    Ref<GameObject> coin;
+    Ref<Button> buy;
+
+    void Update() override {
+        Upgrade_Manager* s = shop.get();
+        if (!s) {
+            return;
+        }
+        const int level = SaveStore::GetInt(save_keys::compose(family, s->playerIndex + 1, value, "_SLOT"));
+        for (int k = 0; k < static_cast<int>(pips.size()); ++k) {
+            if (Image* pip = pips[static_cast<size_t>(k)].get()) {
+                pip->color = k < level ? kGold : kPipOff;
+            }
+        }
+        if (GameObject* c = coin.get(); c && buy) {
+            c->SetActive(buy->interactable());
+        }
+    }
+};
+
+struct RowParts {
+    Text* level = nullptr;
+    Text* price = nullptr;
+    Button* buy = nullptr;
+};
+
+struct RowDef {
+    const char* object;
+    const char* icon;
+    const char* name;
+    std::string_view family;
+    std::string_view value;
+};
+
+RowParts buildRow(Transform* card, Upgrade_Manager* shop, int row, const RowDef& def) {
+    constexpr float kRowHeight = 138;
+    GameObject* g = ui::object(def.object, card);
+    ui::rect(g)->Place({0.5f, 1}, {0, -150 - kRowHeight * static_cast<float>(row) - kRowHeight * 0.5f},
+                       {600, kRowHeight - 14});
+    ui::image(g, kRow, "rounded_panel", false);
+    Transform* t = g->transform();
+
+    GameObject* tile = ui::object("IconTile", t);
+    ui::rect(tile)->Place({0, 0.5f}, {62, 0}, {100, 100});
+    ui::image(tile, Color::hex(0x3A3F47), "rounded_panel", false);
+    GameObject* picture = ui::object("Icon", tile->transform());
+    ui::rect(picture)->Stretch({8, 8}, {-8, -8});
+    ui::image(picture, Color::white(), def.icon, false)->preserveAspect = true;
+
+    GameObject* title = ui::object("Name", t);
+    ui::rect(title)->Place({0, 0.5f}, {260, 24}, {300, 44});
+    ui::text(title, def.name, 30, TextAnchor::MiddleLeft, kInk);
+
+    GameObject* levelLabel = ui::object("Level", t);
+    ui::rect(levelLabel)->Place({0, 0.5f}, {260, -14}, {300, 30});
+    RowParts parts;
+    parts.level = ui::text(levelLabel, "(LVL 1)", 24, TextAnchor::MiddleLeft, kMuted);
+
+    auto* look = g->AddComponent<UpgradeRowLook>();
+    look->shop = shop;
+    look->family = def.family;
+    look->value = def.value;
+    // Five pips: the first is the vehicle as it comes, each purchase lights one more.
+    for (int k = 0; k < 5; ++k) {
+        GameObject* pip = ui::object("Pip_" + std::to_string(k + 1), t);
+        ui::rect(pip)->Place({0, 0.5f}, {258 + 30 * static_cast<float>(k), -48}, {24, 10});
+        look->pips[static_cast<size_t>(k)] = ui::image(pip, kPipOff, "pill", false);
+    }
+
+    GameObject* button = ui::object("BuyButton", t);
+    ui::rect(button)->Place({1, 0.5f}, {-128, 0}, {224, 84});
+    ui::image(button, kGreen, "pill");
+    parts.buy = button->AddComponent<Button>();
+    GameObject* coin = ui::object("Coin", button->transform());
+    ui::rect(coin)->Place({0, 0.5f}, {36, 0}, {46, 46});
+    ui::image(coin, Color::white(), "icon_coin", false);
+    // The price label must be the button's own child: the shop reaches the button through it.
+    GameObject* price = ui::object("Price", button->transform());
+    ui::rect(price)->Stretch({52, 0}, {-10, 0});
+    parts.price = ui::text(price, "0", 32, TextAnchor::MiddleCenter, kInk);
+    look->coin = coin;
+    look->buy = parts.buy;
+    return parts;
+}
+
+GameObject* buildNotEnough(Transform* canvas) {
+    GameObject* dialog = ui::object("NotEnoughCoins", canvas);
+    ui::rect(dialog)->Stretch();
+    // The dim takes every press, so nothing behind the dialog is pressed while it is up.
+    ui::image(dialog, kDim);
+    Transform* d = dialog->transform();
+
+    GameObject* card = ui::object("Card", d);
+    ui::rect(card)->Place({0.5f, 0.5f}, {0, 0}, {760, 440});
+    ui::image(card, kCard, "rounded_panel");
+    Transform* c = card->transform();
+
+    GameObject* coin = ui::object("Coin", c);
+    ui::rect(coin)->Place({0.5f, 1}, {0, -90}, {110, 110});
+    ui::image(coin, Color::white(), "icon_coin", false);
+    GameObject* title = ui::object("Title", c);
+    ui::rect(title)->Place({0.5f, 1}, {0, -185}, {700, 70});
+    ui::text(title, "NOT ENOUGH COINS", 52, TextAnchor::MiddleCenter, kWarn);
+    GameObject* body = ui::object("Message", c);
+    ui::rect(body)->Place({0.5f, 1}, {0, -250}, {700, 50});
+    ui::text(body, "Play a level to earn more coins.", 30, TextAnchor::MiddleCenter, kInk);
+
+    Button* ok = ui::button(c, "OkButton", {0.5f, 0}, {0, 80}, {300, 96}, kGreen, "OK", kInk);
+    ok->onClick.addListener(dialog, [dialog] { dialog->SetActive(false); });
+    GameObject* closeObj = ui::object("CloseButton", c);
+    ui::rect(closeObj)->Place({1, 1}, {-46, -46}, {64, 64});
+    ui::image(closeObj, Color::hex(0x3A3F47), "circle");
+    auto* close = closeObj->AddComponent<Button>();
+    GameObject* cross = ui::object("Icon", closeObj->transform());
+    ui::rect(cross)->Stretch({14, 14}, {-14, -14});
+    ui::image(cross, kInk, "icon_close", false);
+    close->onClick.addListener(dialog, [dialog] { dialog->SetActive(false); });
+
+    dialog->SetActive(false);
+    return dialog;
+}
+
+ParticleSystem* buildBurst(Transform* parent, std::string name, Color color) {
+    GameObject* g = GameObject::Create(std::move(name), parent);
+    g->transform()->setLocalPosition({0, 1.5f, 0});
+    auto* ps = g->AddComponent<ParticleSystem>();
+    ps->main.duration = 1.0f;
+    ps->main.loop = false;
+    ps->main.playOnAwake = false;
+    ps->main.startLifetime = {0.7f, 1.3f};
+    ps->main.startSpeed = {4.0f, 8.0f};
+    ps->main.startSize = {0.12f, 0.3f};
+    ps->main.startColor = color;
+    ps->main.gravityModifier = 0.6f;
+    ps->main.maxParticles = 150;
+    ps->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    ps->emission.rateOverTime = 0;
+    ps->emission.bursts = {{0.0f, 80}, {0.12f, 40}};
+    ps->shape.shapeType = ParticleSystemShapeType::Hemisphere;
+    ps->shape.radius = 1.2f;
+    ps->shape.rotation = {-90, 0, 0};  // the dome opens upward
+    ps->colorOverLifetime.enabled = true;
+    ps->colorOverLifetime.start = Color::white();
+    ps->colorOverLifetime.end = Color::hex(0xFFFFFF, 0.0f);
+    auto* r = g->AddComponent<ParticleSystemRenderer>();
+    r->setSharedMaterial(materialOf(paint::kSmoke));
+    r->shadowCastingMode = ShadowCastingMode::Off;
+    return ps;
+}
+
+}  // namespace
+
+UpgradePanel BuildUpgradePanel(Transform* canvas, Transform* burstParent) {
+    registerIcons();
+    ConstructionScope scope;
+    UpgradePanel out;
+    out.shop = GameObject::Create("Upgrade_Manager")->AddComponent<Upgrade_Manager>();
+    Upgrade_Manager* shop = out.shop;
+
+    GameObject* panel = ui::object("UpgradePanel", canvas);
+    ui::rect(panel)->Place({1, 0.5f}, {-360, -40}, {640, 590});
+    ui::image(panel, kCard, "rounded_panel");
+    Transform* p = panel->transform();
+    GameObject* title = ui::object("Title", p);
+    ui::rect(title)->Place({0.5f, 1}, {0, -62}, {600, 70});
+    ui::text(title, "UPGRADES", 50, TextAnchor::MiddleCenter, kInk);
+    GameObject* rule = ui::object("Rule", p);
+    ui::rect(rule)->Place({0.5f, 1}, {0, -110}, {420, 6});
+    ui::image(rule, kGold, "pill", false);
+
+    const RowParts speed =
+        buildRow(p, shop, 0, {"RollerSpeed", "icon_roller_speed", "ROLLER SPEED", "UPG_ROLLER_", "_SPEED"});
+    const RowParts spike =
+        buildRow(p, shop, 1, {"RollerSpike", "icon_roller_spike", "ROLLER SPIKE", "UPG_ROLLER_", "_SPIKE"});
+    const RowParts tractor = buildRow(
+        p, shop, 2, {"TractorSpeed", "icon_tractor_speed", "TRACTOR SPEED", "UPG_TRACTOR_", "_SPEED"});
+    shop->UPG_ROLLER_SPEED_LVL_TXT = speed.level;
+    shop->UPG_ROLLER_SPIKE_LVL_TXT = spike.level;
+    shop->UPG_TRACTOR_SPEED_LVL_TXT = tractor.level;
+    shop->UPG_ROLLER_SPEED_Price_TXT = speed.price;
+    shop->UPG_ROLLER_SPIKE_Price_TXT = spike.price;
+    shop->UPG_TRACTOR_SPEED_Price_TXT = tractor.price;
+    speed.buy->onClick.addListener(shop, [shop] { shop->BT_UPG_ROLLER_SPEED(); });
+    spike.buy->onClick.addListener(shop, [shop] { shop->BT_UPG_ROLLER_SPIKE(); });
+    tractor.buy->onClick.addListener(shop, [shop] { shop->BT_UPG_TRACTOR_SPEED(); });
+
+    out.notEnough = buildNotEnough(canvas);
+    shop->Not_Enough_Can = out.notEnough;
+
+    shop->Particle_Obj_1 = buildBurst(burstParent, "RollerSpeedBurst", kGold);
+    shop->Particle_Obj_2 = buildBurst(burstParent, "RollerSpikeBurst", Color::hex(0xDCE3E8));
+    shop->Particle_Obj_3 = buildBurst(burstParent, "TractorSpeedBurst", Color::hex(0xE07B24));
+
+    panel->SetActive(false);
+    out.panel = panel;
+    return out;
+}
+
+}  // namespace content
