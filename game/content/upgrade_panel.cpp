@@ -104,6 +104,7 @@ public:
     std::array<Ref<Image>, 5> pips;
     Ref<GameObject> coin;
     Ref<Button> buy;
+    Ref<Text> price;
 
     void Update() override {
         Upgrade_Manager* s = shop.get();
@@ -116,10 +117,23 @@ public:
                 pip->color = k < level ? kGold : kPipOff;
             }
         }
-        if (GameObject* c = coin.get(); c && buy) {
-            c->SetActive(buy->interactable());
+        Button* b = buy.get();
+        if (!b) {
+            return;
+        }
+        const bool forSale = b->interactable();
+        if (GameObject* c = coin.get()) {
+            c->SetActive(forSale);
+        }
+        // "MAX UPGRADE" takes the whole button, in a smaller size.
+        if (Text* t = price.get(); t && forSale != (t->fontSize == kPriceSize)) {
+            t->fontSize = forSale ? kPriceSize : kMaxedSize;
+            ui::rect(t->gameObject())->Stretch(forSale ? Vector2{60, 0} : Vector2{10, 0}, {-12, 0});
         }
     }
+
+    static constexpr int kPriceSize = 32;
+    static constexpr int kMaxedSize = 22;
 };
 
 struct RowParts {
@@ -139,24 +153,23 @@ struct RowDef {
 RowParts buildRow(Transform* card, Upgrade_Manager* shop, int row, const RowDef& def) {
     constexpr float kRowHeight = 138;
     GameObject* g = ui::object(def.object, card);
-    ui::rect(g)->Place({0.5f, 1}, {0, -150 - kRowHeight * static_cast<float>(row) - kRowHeight * 0.5f},
-                       {600, kRowHeight - 14});
+    ui::rect(g)->Place({0.5f, 1}, {0, -130 - kRowHeight * static_cast<float>(row)}, {640, kRowHeight - 14});
     ui::image(g, kRow, "rounded_panel", false);
     Transform* t = g->transform();
 
     GameObject* tile = ui::object("IconTile", t);
-    ui::rect(tile)->Place({0, 0.5f}, {62, 0}, {100, 100});
+    ui::rect(tile)->Place({0, 0.5f}, {12, 0}, {100, 100});
     ui::image(tile, Color::hex(0x3A3F47), "rounded_panel", false);
     GameObject* picture = ui::object("Icon", tile->transform());
     ui::rect(picture)->Stretch({8, 8}, {-8, -8});
     ui::image(picture, Color::white(), def.icon, false)->preserveAspect = true;
 
     GameObject* title = ui::object("Name", t);
-    ui::rect(title)->Place({0, 0.5f}, {260, 24}, {300, 44});
-    ui::text(title, def.name, 30, TextAnchor::MiddleLeft, kInk);
+    ui::rect(title)->Place({0, 0.5f}, {130, 22}, {280, 40});
+    ui::text(title, def.name, 28, TextAnchor::MiddleLeft, kInk);
 
     GameObject* levelLabel = ui::object("Level", t);
-    ui::rect(levelLabel)->Place({0, 0.5f}, {260, -14}, {300, 30});
+    ui::rect(levelLabel)->Place({0, 0.5f}, {130, -12}, {280, 30});
     RowParts parts;
     parts.level = ui::text(levelLabel, "(LVL 1)", 24, TextAnchor::MiddleLeft, kMuted);
 
@@ -167,23 +180,24 @@ RowParts buildRow(Transform* card, Upgrade_Manager* shop, int row, const RowDef&
     // Five pips: the first is the vehicle as it comes, each purchase lights one more.
     for (int k = 0; k < 5; ++k) {
         GameObject* pip = ui::object("Pip_" + std::to_string(k + 1), t);
-        ui::rect(pip)->Place({0, 0.5f}, {258 + 30 * static_cast<float>(k), -48}, {24, 10});
+        ui::rect(pip)->Place({0, 0.5f}, {130 + 30 * static_cast<float>(k), -42}, {24, 10});
         look->pips[static_cast<size_t>(k)] = ui::image(pip, kPipOff, "pill", false);
     }
 
     GameObject* button = ui::object("BuyButton", t);
-    ui::rect(button)->Place({1, 0.5f}, {-128, 0}, {224, 84});
+    ui::rect(button)->Place({1, 0.5f}, {-14, 0}, {210, 84});
     ui::image(button, kGreen, "pill");
     parts.buy = button->AddComponent<Button>();
     GameObject* coin = ui::object("Coin", button->transform());
-    ui::rect(coin)->Place({0, 0.5f}, {36, 0}, {46, 46});
+    ui::rect(coin)->Place({0, 0.5f}, {14, 0}, {46, 46});
     ui::image(coin, Color::white(), "icon_coin", false);
     // The price label must be the button's own child: the shop reaches the button through it.
     GameObject* price = ui::object("Price", button->transform());
-    ui::rect(price)->Stretch({52, 0}, {-10, 0});
-    parts.price = ui::text(price, "0", 32, TextAnchor::MiddleCenter, kInk);
+    ui::rect(price)->Stretch({60, 0}, {-12, 0});
+    parts.price = ui::text(price, "0", UpgradeRowLook::kPriceSize, TextAnchor::MiddleCenter, kInk);
     look->coin = coin;
     look->buy = parts.buy;
+    look->price = parts.price;
     return parts;
 }
 
@@ -200,19 +214,19 @@ GameObject* buildNotEnough(Transform* canvas) {
     Transform* c = card->transform();
 
     GameObject* coin = ui::object("Coin", c);
-    ui::rect(coin)->Place({0.5f, 1}, {0, -90}, {110, 110});
+    ui::rect(coin)->Place({0.5f, 1}, {0, -36}, {110, 110});
     ui::image(coin, Color::white(), "icon_coin", false);
     GameObject* title = ui::object("Title", c);
-    ui::rect(title)->Place({0.5f, 1}, {0, -185}, {700, 70});
+    ui::rect(title)->Place({0.5f, 1}, {0, -156}, {700, 70});
     ui::text(title, "NOT ENOUGH COINS", 52, TextAnchor::MiddleCenter, kWarn);
     GameObject* body = ui::object("Message", c);
-    ui::rect(body)->Place({0.5f, 1}, {0, -250}, {700, 50});
+    ui::rect(body)->Place({0.5f, 1}, {0, -232}, {700, 50});
     ui::text(body, "Play a level to earn more coins.", 30, TextAnchor::MiddleCenter, kInk);
 
-    Button* ok = ui::button(c, "OkButton", {0.5f, 0}, {0, 80}, {300, 96}, kGreen, "OK", kInk);
+    Button* ok = ui::button(c, "OkButton", {0.5f, 0}, {0, 40}, {300, 96}, kGreen, "OK", kInk);
     ok->onClick.addListener(dialog, [dialog] { dialog->SetActive(false); });
     GameObject* closeObj = ui::object("CloseButton", c);
-    ui::rect(closeObj)->Place({1, 1}, {-46, -46}, {64, 64});
+    ui::rect(closeObj)->Place({1, 1}, {-20, -20}, {64, 64});
     ui::image(closeObj, Color::hex(0x3A3F47), "circle");
     auto* close = closeObj->AddComponent<Button>();
     GameObject* cross = ui::object("Icon", closeObj->transform());
@@ -262,14 +276,14 @@ UpgradePanel BuildUpgradePanel(Transform* canvas, Transform* burstParent) {
     Upgrade_Manager* shop = out.shop;
 
     GameObject* panel = ui::object("UpgradePanel", canvas);
-    ui::rect(panel)->Place({1, 0.5f}, {-360, -40}, {640, 590});
+    ui::rect(panel)->Place({1, 0.5f}, {-60, -40}, {680, 560});
     ui::image(panel, kCard, "rounded_panel");
     Transform* p = panel->transform();
     GameObject* title = ui::object("Title", p);
-    ui::rect(title)->Place({0.5f, 1}, {0, -62}, {600, 70});
+    ui::rect(title)->Place({0.5f, 1}, {0, -24}, {600, 70});
     ui::text(title, "UPGRADES", 50, TextAnchor::MiddleCenter, kInk);
     GameObject* rule = ui::object("Rule", p);
-    ui::rect(rule)->Place({0.5f, 1}, {0, -110}, {420, 6});
+    ui::rect(rule)->Place({0.5f, 1}, {0, -100}, {420, 6});
     ui::image(rule, kGold, "pill", false);
 
     const RowParts speed =
