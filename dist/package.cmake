@@ -3,9 +3,9 @@ set(CPACK_PACKAGE_NAME ${CROPTRAIN_EXECUTABLE})
 set(CPACK_PACKAGE_VENDOR ${CROPTRAIN_COMPANY})
 set(CPACK_PACKAGE_CONTACT "${CROPTRAIN_COMPANY} <games@croptrain.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "harvester racing arcade game")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Drive a harvester train across a farm field, cut crops, race rival farmers, sell the load for coins\n"
-    "and spend them on vehicles and upgrades over ten levels.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Drive a harvester train across a farm field, cut crops, race rival farmers, sell the load for "
+       "coins and spend them on vehicles and upgrades over ten levels.")
 set(CPACK_PACKAGE_HOMEPAGE_URL ${CROPTRAIN_HOMEPAGE})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -12,6 +12,8 @@ trap 'rm -rf "$tmp"' EXIT
 export XDG_STATE_HOME=$tmp/state XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 unset CROPTRAIN_ASSETS
+# Under the sanitizers: the GL driver keeps allocations until exit that are not ours to free.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 log=$XDG_STATE_HOME/croptrain/croptrain.log
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
