@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -76,6 +77,16 @@ void seedRandom(const CommonOptions& options, std::int64_t fallback) {
 
 void shutDown() {
     Engine::instance().shutdown();
+    // The last chance to save; what still does not fit is named, so nobody believes it was kept.
+    const KeyValueStore& store = SaveStore::active();
+    if (!store.path().empty() && !SaveStore::commit()) {
+        const std::string lost = store.unsavedSummary();
+        if (!lost.empty()) {
+            const std::string line = "progress could not be saved to " + store.path().string() + " (" +
+                                     SaveStore::health().reason + "); not kept: " + lost;
+            Debug::LogError(line);
+        }
+    }
     SaveStore::useMemory();
     LogOutput::closeFile();
 }

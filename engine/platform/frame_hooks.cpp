@@ -9,7 +9,7 @@ namespace platform {
 
 void InstallFrameHooks(Engine& engine) {
     engine.hooks.pollInput = [] { Input::beginFrame(); };
-    engine.hooks.commit = [] { SaveStore::commit(); };
+    engine.hooks.commit = [] { SaveStore::commitIfDue(); };
     Physics::Install(engine);
 }
 

@@ -5,7 +5,11 @@
 // Reads come from an in-memory copy; writes collect until `SaveStore::commit()`, which the engine calls at
 // the end of every frame that wrote something, on scene change, on pause and at exit, and which writes them
 // in one transaction. Until a file is opened the active store lives in memory only. Main thread only.
+//
+// A commit never waits: when another program holds the file's write lock or the disk is full, the writes
+// stay pending (and readable) and later commits try again, so the frame that saves is never held up.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -31,16 +35,35 @@ struct SaveEntry {
 enum class SaveOpenStatus {
     Opened,     // an existing save file was loaded
     Created,    // there was no save file; a new empty one was made
-    Recovered,  // the file could not be used; it was moved aside and a fresh save started at the same path
+    Recovered,  // something could not be used and was moved aside (see keptAs): the file itself, and a fresh
+                // save started at the same path; or only a -wal that did not belong to it, and the save
+                // opened
     InMemory,   // the file or its folder cannot be written; progress lives in memory for this run only
     Busy,       // another running copy holds the file; nothing was touched
+    Deferred,   // the file was read but cannot be written just now (full disk, a lock held elsewhere):
+                // writes are kept and saving is tried again on later frames
+};
+
+// Why progress is not reaching the file, as the game tells the player.
+enum class SaveProblem {
+    None,
+    DiskFull,  // the disk (or the folder's quota) has no room for the save's changes
+    Locked,    // another program holds the save file's write lock
+    ReadOnly,  // the file or its folder cannot be written
+    Unusable,  // the file cannot be read, or was written by a newer version
+};
+
+struct SaveHealth {
+    SaveProblem problem = SaveProblem::None;
+    std::string reason;         // what the file system or SQLite said, for the log
+    double secondsFailing = 0;  // since saving last worked (or since the start)
 };
 
 struct SaveOpenResult {
     SaveOpenStatus status = SaveOpenStatus::Opened;
     // One line for the player or the log; empty for a plain open or create.
     std::string message;
-    // Where a bad file was moved (Recovered only).
+    // Where a bad file (or -wal) was moved (Recovered only).
     std::filesystem::path keptAs;
 };
 
@@ -69,9 +92,17 @@ public:
     void deleteAll();
 
     // Writes the pending changes in one transaction. False when the file refused them: they stay pending
-    // (and readable) for the next commit, and the first failure in a row is logged.
+    // (and readable) for the next commit, and the first failure in a row is logged. A store whose file
+    // could not be opened for writing tries to open it again first.
     bool commit();
+    // The per-frame commit: the same, but reopening a file that could not be written is tried at most
+    // once a second, since it costs more than a failing commit.
+    bool commitIfDue();
     bool hasPendingWrites() const { return clearPending_ || !dirty_.empty(); }
+
+    SaveHealth health() const;
+    // The values that did not reach the file, "Total_Coins 7971 (saved 1239), ...", or empty.
+    std::string unsavedSummary() const;
 
     // Every key with its type and value, sorted by key.
     std::vector<SaveEntry> entries() const;
@@ -94,6 +125,8 @@ private:
 
     void set(std::string_view key, Value value);
     bool prepare(std::string& why);
+    bool reattach();
+    void failing(SaveProblem problem, std::string reason);
     void close();
 
     Map values_;
@@ -102,6 +135,15 @@ private:
     std::unordered_set<std::string, KeyHash, std::equal_to<>> dirtySet_;
     bool clearPending_ = false;
     bool commitFailing_ = false;
+    // The values as the file holds them, for saying what a failed run could not keep.
+    Map committed_;
+
+    SaveProblem problem_ = SaveProblem::None;
+    std::string problemReason_;
+    std::chrono::steady_clock::time_point failingSince_;
+    // The file was read but not opened for writing: commits try to open it first.
+    bool reattach_ = false;
+    std::chrono::steady_clock::time_point nextReattach_;
 
     std::filesystem::path path_;
     sqlite3* db_ = nullptr;
@@ -121,7 +163,12 @@ public:
     static void DeleteAll() { active().deleteAll(); }
 
     static bool commit() { return active().commit(); }
+    static bool commitIfDue() { return active().commitIfDue(); }
     static bool hasPendingWrites() { return active().hasPendingWrites(); }
+    static SaveHealth health() { return active().health(); }
+    // True when the player should be told that progress is not being saved: at once for a full disk or
+    // a folder that cannot be written, after a few seconds for a lock (most are let go quickly).
+    static bool progressAtRisk();
 
     // Opens the save file and makes it the active store, except on Busy, where the active store stays as
     // it was and the app should print `message` and stop.

@@ -18,6 +18,7 @@
 #include "game/content/load_templates.h"
 #include "game/content/model_parts.h"
 #include "game/content/revive_panel.h"
+#include "game/content/save_notice.h"
 #include "game/content/scenery.h"
 #include "game/content/vehicle_templates.h"
 #include "game/data/runtime_object_placement.h"
@@ -149,6 +150,7 @@ void buildPlayArea() {
     gm->LVL_Target_Value = levelTargetValues(catalogue);
     BuildEndScreens(*gm, environments);
     BuildRevivePanel(hud.canvas->transform(), *gm);
+    BuildSaveNotice();
 }
 
 }  // namespace

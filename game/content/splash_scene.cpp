@@ -7,6 +7,7 @@
 #include "game/content/ads_content.h"
 #include "game/content/audio_bank.h"
 #include "game/content/play_area_scene.h"
+#include "game/content/save_notice.h"
 #include "game/content/scenes.h"
 #include "game/content/ui_kit.h"
 #include "game/content/upgrade_panel.h"
@@ -65,6 +66,7 @@ void BuildSplash() {
     BuildAdsController();
     BuildStoreLinks();
     BuildStartPanel();
+    BuildSaveNotice();
 }
 }  // namespace
 

@@ -139,6 +139,7 @@ private:
     Coroutine showGameOverScreen(float delay);
     Coroutine GotoHome(float delay);
     void openSellScreen();
+    void bankCoins();
     Coroutine CheckReviveTime();
     float targetValue() const;
     void fillMissingTargets(const Level_Manager& catalogue);
@@ -166,7 +167,7 @@ private:
     bool sold_ = false;
     bool resultScreenOpen_ = false;
     bool coinsDoubled_ = false;
-    bool coinsBanked_ = false;
+    int coinsPaid_ = 0;  // whole coins of this match already added to the balance
     // Crash and revive: halted from a crash until the revive or the end; the offer's countdown is running.
     bool crashHalted_ = false;
     bool reviveOfferOpen_ = false;

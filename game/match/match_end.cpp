@@ -107,6 +107,7 @@ Coroutine GameManager::GameOver(std::string msg) {
     }
 
     newCollection = LVL_CurrentStone * kCoinsPerPickup;
+    bankCoins();
     setText(CUR_Mining_TXT, Format::General(LVL_CurrentStone));
     setText(Sell_Mining_TXT, Format::General(LVL_CurrentStone) + "/" + Format::General(target));
     SaveStore::SetInt(levelKey("Old_Collection_", L), static_cast<int>(std::trunc(totalCollection)));
@@ -326,6 +327,7 @@ void GameManager::CoinsDouble() {
     }
     coinsDoubled_ = true;
     newCollection = newCollection * 2;
+    bankCoins();
     if (CountAnimation* coins = coinsText.get()) {
         coins->originalValue = wholeCoins(newCollection);
         coins->actNow = false;
@@ -358,15 +360,19 @@ void GameManager::OnDestroy() {
             }
         }
     }
-    // Whatever way the scene is left, the reward reaches the balance here and only here.
-    if (coinsBanked_) {
+    bankCoins();
+}
+
+// The reward is banked in the frame the match ends, so it reaches the save in the same commit as the level's
+// progress: a game that dies while the result screen is up has both or neither. A double-coins payout adds
+// the rest later; leaving the scene pays whatever is still owed, which is normally nothing. The total paid is
+// the same whole-coin reward as before, once.
+void GameManager::bankCoins() {
+    const double owed = wholeCoins(newCollection) - coinsPaid_;
+    if (!(owed > 0)) {
         return;
     }
-    coinsBanked_ = true;
-    const double reward = wholeCoins(newCollection);
-    if (!(reward > 0)) {
-        return;
-    }
-    const double total = static_cast<double>(SaveStore::GetInt("Total_Coins")) + reward;
+    const double total = static_cast<double>(SaveStore::GetInt("Total_Coins")) + owed;
     SaveStore::SetInt("Total_Coins", total >= INT_MAX ? INT_MAX : static_cast<int>(total));
+    coinsPaid_ += static_cast<int>(owed);
 }

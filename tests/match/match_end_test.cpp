@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -340,6 +343,53 @@ TEST_F(MatchEnd, CoinsReachTheBalanceOnceWhicheverWayTheSceneIsLeft) {
         environments.clear();
         EXPECT_EQ(SaveStore::GetInt("Total_Coins"), kCoins + c.paid) << "paid once";
     }
+}
+
+// A game that dies while the result screen is up must have been paid for the progress it banked: the coins
+// reach the file in the commit that ends the match's frame, with the level's advance.
+TEST_F(MatchEnd, CoinsReachTheFileInTheSameCommitAsTheProgress) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "match_end_commit";
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(SaveStore::openFile(dir / "save.db").status, SaveOpenStatus::Created);
+    SaveStore::SetInt("Default_Values", 100);
+    SaveStore::SetFloat("Sound", 1.0f);
+    SaveStore::SetInt("Total_Coins", kCoins);
+    // What another process reading the file would find, this instant.
+    auto inFile = [&](const char* key) {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* stmt = nullptr;
+        int value = -1;
+        std::string uri = "file:" + (dir / "save.db").string() + "?mode=ro";
+        if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr) ==
+                SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+            value = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return value;
+    };
+
+    Options o = shortLevel();
+    o.level = 4;
+    build(o);
+    runner.step();
+    gm->LVL_CurrentStone = 60;
+    ASSERT_TRUE(runner.stepUntil([&] { return inFile("Current_Level") == 5; }, 4 * 60))
+        << "the level advanced";
+    EXPECT_EQ(inFile("Total_Coins"), kCoins + 30) << "and the coins came with it";
+    EXPECT_TRUE(gm->GamePanel->activeSelf()) << "before any screen opened";
+
+    gm->CoinsDouble();
+    runner.step();
+    EXPECT_EQ(inFile("Total_Coins"), kCoins + 60) << "the doubled half as soon as it is paid";
+    runner.stepSeconds(2);
+    ASSERT_TRUE(inMenu());
+    runner.engine().reset();
+    EXPECT_EQ(inFile("Total_Coins"), kCoins + 60) << "leaving pays nothing more";
+    SaveStore::useMemory();
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(MatchEnd, DoubleCoinsWithoutAnAdsControllerOnlySpendsTheButton) {

@@ -6,9 +6,11 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <fstream>
@@ -35,6 +37,11 @@ std::string readBytes(const fs::path& p) {
 
 void writeBytes(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+bool present(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
 }
 
 std::set<std::string> listing(const fs::path& dir) {
@@ -275,7 +282,6 @@ TEST_F(SaveStoreTest, BadFileIsKeptAsideAndAFreshSaveStarts) {
     const std::vector<BadFile> cases = {
         {"garbage bytes", [](const fs::path& p) { writeBytes(p, std::string(5000, '\x5a') + "not a save"); },
          true},
-        {"empty file", [](const fs::path& p) { writeBytes(p, ""); }, false},
         {"truncated save",
          [](const fs::path& p) {
              ASSERT_EQ(SaveStore::openFile(p).status, SaveOpenStatus::Created);
@@ -473,28 +479,366 @@ TEST_F(SaveStoreTest, SecondCopyOnTheSameFileIsBusyAndTouchesNothing) {
     EXPECT_EQ(SaveStore::GetInt("Total_Coins"), 42);
 }
 
-TEST_F(SaveStoreTest, FailedCommitIsLoggedOnceAndRetried) {
+TEST_F(SaveStoreTest, HeldLockNeverMakesACommitWaitAndTheWritesGoInLater) {
     ASSERT_EQ(SaveStore::openFile(file).status, SaveOpenStatus::Created);
-    // Another connection holding the write lock makes our commits fail for as long as it holds it.
+    SaveStore::SetInt("Total_Coins", 1);
+    ASSERT_TRUE(SaveStore::commit());
+    // Another program holding the write lock makes our commits fail for as long as it holds it.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
 
+    // A reopen while it holds the lock still reads the save.
+    SaveStore::useMemory();
+    ASSERT_EQ(SaveStore::openFile(file).status, SaveOpenStatus::Opened);
+    EXPECT_EQ(SaveStore::GetInt("Total_Coins"), 1);
+
     SaveStore::SetInt("Total_Coins", 10);
-    EXPECT_FALSE(SaveStore::commit());
+    const auto start = std::chrono::steady_clock::now();
+    constexpr int kFrames = 50;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        EXPECT_FALSE(SaveStore::commitIfDue());
+    }
+    // Each commit gives up at once: fifty of them would take five seconds with a 100 ms wait each.
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 1.0) << "commits waited for the lock";
     SaveStore::SetFloat("Sound", 0.5f);
     EXPECT_FALSE(SaveStore::commit());
     EXPECT_EQ(SaveStore::GetInt("Total_Coins"), 10);
+    EXPECT_EQ(SaveStore::health().problem, SaveProblem::Locked);
+    EXPECT_FALSE(SaveStore::progressAtRisk()) << "a lock is told only once it has lasted";
     ASSERT_EQ(logLines(file.string()).size(), 1u);
     EXPECT_THAT(logLines(file.string())[0], HasSubstr("error: "));
 
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    EXPECT_TRUE(SaveStore::commit());
+    EXPECT_TRUE(SaveStore::commitIfDue());
+    EXPECT_EQ(SaveStore::health().problem, SaveProblem::None);
     SaveStore::useMemory();
     ASSERT_EQ(SaveStore::openFile(file).status, SaveOpenStatus::Opened);
     EXPECT_EQ(SaveStore::GetInt("Total_Coins"), 10);
     EXPECT_EQ(SaveStore::GetFloat("Sound"), 0.5f);
+}
+
+// The -wal of a database that is still open elsewhere, as its bytes stand (a checkpoint on close would fold
+// it away).
+std::string walOf(const fs::path& p, const std::string& sql) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    std::string wal = readBytes(fs::path(p) += "-wal");
+    sqlite3_close(db);
+    return wal;
+}
+
+TEST_F(SaveStoreTest, ForeignWalIsKeptAsideAloneAndTheGoodSaveOpens) {
+    struct Case {
+        const char* name;
+        const char* otherSql;
+    };
+    const Case cases[] = {
+        {"another database's journal",
+         "PRAGMA journal_mode = WAL; CREATE TABLE scores(id INTEGER PRIMARY KEY, name TEXT);"
+         "INSERT INTO scores VALUES(1, 'x');"},
+        {"a journal of another page size",
+         "PRAGMA page_size = 8192; PRAGMA journal_mode = WAL; CREATE TABLE t(x); INSERT INTO t VALUES(1);"},
+    };
+    const std::regex keptName(R"(save\.db-wal\.corrupt-\d{8}T\d{6}Z)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path folder = dir / c.name;
+        fs::create_directories(folder);
+        fs::path p = folder / "save.db";
+        makeSave(p);
+        const std::string good = readBytes(p);
+        const std::string wal = walOf(folder / "other.db", c.otherSql);
+        ASSERT_GT(wal.size(), 32u);
+        writeBytes(fs::path(p) += "-wal", wal);
+        log.clear();
+
+        SaveOpenResult r = SaveStore::openFile(p);
+        ASSERT_EQ(r.status, SaveOpenStatus::Recovered) << r.message;
+        EXPECT_EQ(SaveStore::GetInt("Total_Coins"), 900) << "the good save is used";
+        EXPECT_TRUE(std::regex_match(r.keptAs.filename().string(), keptName)) << r.keptAs;
+        EXPECT_EQ(readBytes(r.keptAs), wal) << "the journal alone is kept";
+        EXPECT_THAT(r.message, HasSubstr((fs::path(p) += "-wal").string() + " does not belong to it"));
+        EXPECT_THAT(r.message, HasSubstr(r.keptAs.string()));
+        EXPECT_EQ(logLines(r.keptAs.string()).size(), 1u);
+        EXPECT_EQ(readBytes(p), good) << "the database itself stays where it is, as it was";
+        SaveStore::SetInt("Total_Coins", 901);
+        ASSERT_TRUE(SaveStore::commit());
+        SaveStore::useMemory();
+        ASSERT_EQ(SaveStore::openFile(p).status, SaveOpenStatus::Opened);
+        EXPECT_EQ(SaveStore::GetInt("Total_Coins"), 901);
+        SaveStore::useMemory();
+    }
+}
+
+TEST_F(SaveStoreTest, LeftoversOfAnInterruptedFirstStartAreNoSave) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"empty file", [](const fs::path& p) { writeBytes(p, ""); }},
+        {"empty file and a rollback journal",
+         [](const fs::path& p) {
+             writeBytes(p, "");
+             writeBytes(fs::path(p) += "-journal", std::string(512, '\0'));
+         }},
+        {"a database without tables",
+         [](const fs::path& p) { runSql(p, "PRAGMA journal_mode = WAL; CREATE TABLE t(x); DROP TABLE t;"); }},
+        {"a half-built save beside it",
+         [](const fs::path& p) { writeBytes(fs::path(p) += ".new", std::string(3000, 'q')); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path folder = dir / c.name;
+        fs::create_directories(folder);
+        fs::path p = folder / "save.db";
+        c.make(p);
+        log.clear();
+        SaveOpenResult r = SaveStore::openFile(p);
+        ASSERT_EQ(r.status, SaveOpenStatus::Created) << r.message;
+        EXPECT_THAT(logLines("warning"), ::testing::IsEmpty());
+        SaveStore::SetInt("Default_Values", 100);
+        ASSERT_TRUE(SaveStore::commit());
+        SaveStore::useMemory();
+        EXPECT_EQ(listing(folder), (std::set<std::string>{"save.db", "save.db.lock"})) << "nothing junk kept";
+        ASSERT_EQ(SaveStore::openFile(p).status, SaveOpenStatus::Opened);
+        EXPECT_EQ(SaveStore::GetInt("Default_Values"), 100);
+        SaveStore::useMemory();
+    }
+}
+
+// An older build made the first save in place: a kill before its first checkpoint left an empty file with
+// the whole first session in its -wal, which SQLite drops when it opens an empty file.
+TEST_F(SaveStoreTest, FirstSessionHeldOnlyInTheWalIsKept) {
+    writeBytes(file, "");
+    const std::string wal =
+        walOf(file,
+              "PRAGMA journal_mode = WAL; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, "
+              "type INTEGER NOT NULL, value); PRAGMA user_version = 1;"
+              "INSERT INTO prefs VALUES('Total_Coins', 1, 1239);");
+    writeBytes(file, "");
+    writeBytes(fs::path(file) += "-wal", wal);
+
+    SaveOpenResult r = SaveStore::openFile(file);
+    ASSERT_EQ(r.status, SaveOpenStatus::Opened) << r.message;
+    EXPECT_EQ(SaveStore::GetInt("Total_Coins"), 1239);
+    SaveStore::SetInt("Current_Level", 2);
+    ASSERT_TRUE(SaveStore::commit());
+    SaveStore::useMemory();
+    ASSERT_EQ(SaveStore::openFile(file).status, SaveOpenStatus::Opened);
+    EXPECT_EQ(SaveStore::GetInt("Total_Coins"), 1239);
+    EXPECT_EQ(SaveStore::GetInt("Current_Level"), 2);
+}
+
+TEST_F(SaveStoreTest, MessagesSayWhatHappened) {
+    // A journal with no database: kept under the name it really has now.
+    writeBytes(fs::path(file) += "-wal", "an orphaned journal");
+    ASSERT_EQ(SaveStore::openFile(file).status, SaveOpenStatus::Created);
+    SaveStore::useMemory();
+    std::vector<std::string> lines = logLines("was missing");
+    ASSERT_EQ(lines.size(), 1u);
+    const std::smatch m = [&] {
+        std::smatch found;
+        static const std::regex kept(R"(kept it as (\S+))");
+        std::regex_search(lines[0], found, kept);
+        return found;
+    }();
+    ASSERT_EQ(m.size(), 2u) << lines[0];
+    EXPECT_EQ(readBytes(m[1].str()), "an orphaned journal") << lines[0];
+
+    // Something that is not a file is not a save, and nothing is made beside it.
+    fs::path fifo = dir / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    SaveOpenResult r = SaveStore::openFile(fifo);
+    EXPECT_EQ(r.status, SaveOpenStatus::InMemory);
+    EXPECT_THAT(r.message, HasSubstr("not a regular file"));
+    EXPECT_FALSE(present(fs::path(fifo) += ".lock"));
+    SaveStore::useMemory();
+
+    // A newer format in WAL mode is left exactly as it was: no -wal or -shm appear beside it.
+    fs::path newer = dir / "newer" / "save.db";
+    fs::create_directories(newer.parent_path());
+    runSql(
+        newer,
+        "PRAGMA journal_mode = WAL; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+        "value); PRAGMA user_version = 2;");
+    const std::set<std::string> before = listing(newer.parent_path());
+    r = SaveStore::openFile(newer);
+    EXPECT_EQ(r.status, SaveOpenStatus::InMemory);
+    EXPECT_THAT(r.message, HasSubstr("newer version"));
+    SaveStore::useMemory();
+    std::set<std::string> after = listing(newer.parent_path());
+    after.erase("save.db.lock");
+    EXPECT_EQ(after, before);
+
+    // A save the game may not read is called unreadable, not unwritable.
+    const fs::path locked = dir / "locked.db";
+    makeSave(locked);
+    ForkedChild child([&] {
+        ::chmod((fs::path(locked) += ".lock").c_str(), 0666);
+        if (::chmod(locked.c_str(), 0) != 0) {
+            return std::string("chmod failed");
+        }
+        fs::permissions(dir, fs::perms(0777));
+        if (std::string why = testsupport::dropPrivileges(); !why.empty()) {
+            return "skip: " + why;
+        }
+        if (::access(locked.c_str(), R_OK) == 0) {
+            return std::string("skip: the file is still readable");
+        }
+        SaveOpenResult opened = SaveStore::openFile(locked);
+        return opened.message;
+    });
+    const std::string said = child.report();
+    child.wait();
+    fs::permissions(dir, fs::perms(0755));
+    ::chmod(locked.c_str(), 0644);
+    if (said.rfind("skip: ", 0) != 0) {
+        EXPECT_THAT(said, HasSubstr("cannot be read (Permission denied)"));
+        EXPECT_THAT(said, ::testing::Not(HasSubstr("cannot be written")));
+    }
+}
+
+TEST_F(SaveStoreTest, ReadOnlyFolderReadsTheWalWithoutItsIndex) {
+    // The latest progress lives only in the -wal, as a kill leaves it; the -shm index is gone.
+    fs::path folder = dir / "ro";
+    fs::create_directories(folder);
+    fs::path p = folder / "save.db";
+    ForkedChild writer(
+        [&] {
+            SaveStore::openFile(p);
+            SaveStore::SetInt("Total_Coins", 1239);
+            SaveStore::commit();
+            SaveStore::SetInt("Total_Coins", 101239);
+            return std::string(SaveStore::commit() ? "ready" : "could not save");
+        },
+        /*stay=*/true);
+    ASSERT_EQ(writer.report(), "ready");
+    writer.kill(SIGKILL);
+    writer.wait();
+    ASSERT_TRUE(present(fs::path(p) += "-wal"));
+    fs::remove(fs::path(p) += "-shm");
+    const std::set<std::string> before = listing(folder);
+
+    ForkedChild child([&] {
+        if (std::string why = testsupport::makeReadOnly(folder); !why.empty()) {
+            return "skip: " + why;
+        }
+        SaveOpenResult r = SaveStore::openFile(p);
+        return std::to_string(SaveStore::GetInt("Total_Coins")) + " " + r.message;
+    });
+    const std::string report = child.report();
+    child.wait();
+    if (report.rfind("skip: ", 0) == 0) {
+        GTEST_SKIP() << report;
+    }
+    EXPECT_THAT(report, ::testing::StartsWith("101239 ")) << report;
+    EXPECT_EQ(listing(folder), before) << "nothing written";
+}
+
+// Runs `body` on a private 256 KB disk mounted on `folder`, in a child.
+std::string onSmallDisk(const fs::path& folder, const std::function<std::string()>& body) {
+    ForkedChild child([&] {
+        if (std::string why = testsupport::mountSmallDisk(folder, 256 * 1024); !why.empty()) {
+            return "skip: " + why;
+        }
+        std::string result = body();
+        SaveStore::useMemory();
+        return result;
+    });
+    std::string report = child.report();
+    child.wait();
+    return report;
+}
+
+TEST_F(SaveStoreTest, FullDiskShowsTheLastSaveKeepsTheWritesAndSavesOnceThereIsRoom) {
+    fs::path disk = dir / "disk";
+    fs::create_directories(disk);
+    const std::string report = onSmallDisk(disk, [&]() -> std::string {
+        const fs::path p = disk / "save.db";
+        const fs::path filler = disk / "filler";
+        if (SaveStore::openFile(p).status != SaveOpenStatus::Created) {
+            return "could not make the save";
+        }
+        SaveStore::SetInt("Total_Coins", 1239);
+        SaveStore::commit();
+        SaveStore::useMemory();
+
+        // Full before the start: the save is read and shown, and the player is to be told.
+        testsupport::fillDisk(filler);
+        SaveOpenResult r = SaveStore::openFile(p);
+        if (r.status != SaveOpenStatus::Deferred || SaveStore::GetInt("Total_Coins") != 1239) {
+            return "a full disk hid the save (" + std::to_string(SaveStore::GetInt("Total_Coins")) +
+                   "): " + r.message;
+        }
+        if (SaveStore::health().problem != SaveProblem::DiskFull || !SaveStore::progressAtRisk()) {
+            return "a full disk was not reported as such: " + SaveStore::health().reason;
+        }
+        SaveStore::SetInt("Total_Coins", 7971);
+        if (SaveStore::commit() || SaveStore::GetInt("Total_Coins") != 7971) {
+            return std::string("a commit on a full disk claimed to succeed, or lost the write");
+        }
+        const std::string unsaved = SaveStore::active().unsavedSummary();
+        if (unsaved.find("Total_Coins 7971 (saved 1239)") == std::string::npos) {
+            return "the way out would not say what was lost: " + unsaved;
+        }
+        fs::remove(filler);
+        if (!SaveStore::commit() || SaveStore::progressAtRisk()) {
+            return "saving did not resume once there was room: " + SaveStore::health().reason;
+        }
+
+        // Full while open: commits fail, the writes wait, and go in once there is room.
+        testsupport::fillDisk(filler);
+        for (int i = 0; i < 300; ++i) {
+            SaveStore::SetInt("PlayerCollection_" + std::to_string(i) + "_1", i);
+        }
+        if (SaveStore::commit() || SaveStore::health().problem != SaveProblem::DiskFull) {
+            return "a commit that needs room on a full disk did not fail as a full disk: " +
+                   SaveStore::health().reason;
+        }
+        fs::remove(filler);
+        if (!SaveStore::commit()) {
+            return "the kept writes did not go in";
+        }
+        SaveStore::useMemory();
+        if (SaveStore::openFile(p).status != SaveOpenStatus::Opened ||
+            SaveStore::GetInt("Total_Coins") != 7971 || SaveStore::GetInt("PlayerCollection_299_1") != 299) {
+            return std::string("what was saved after the disk filled is not there");
+        }
+        SaveStore::useMemory();
+
+        // A first start on a full disk leaves nothing behind, and makes the save once it can.
+        const fs::path first = disk / "first" / "save.db";
+        fs::create_directories(first.parent_path());
+        testsupport::fillDisk(filler);
+        r = SaveStore::openFile(first);
+        if (r.status != SaveOpenStatus::Deferred) {
+            return "a first start on a full disk: " + r.message;
+        }
+        if (listing(first.parent_path()) != std::set<std::string>{"save.db.lock"}) {
+            return std::string("a first start on a full disk left files behind");
+        }
+        SaveStore::SetInt("Default_Values", 100);
+        SaveStore::commit();
+        fs::remove(filler);
+        if (!SaveStore::commit()) {
+            return std::string("the first save was not made once there was room");
+        }
+        SaveStore::useMemory();
+        if (SaveStore::openFile(first).status != SaveOpenStatus::Opened ||
+            SaveStore::GetInt("Default_Values") != 100) {
+            return std::string("the first save made late does not hold what was written");
+        }
+        return "ok";
+    });
+    if (report.rfind("skip: ", 0) == 0) {
+        GTEST_SKIP() << report;
+    }
+    EXPECT_EQ(report, "ok");
 }
 
 }  // namespace

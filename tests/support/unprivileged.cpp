@@ -99,7 +99,9 @@ int ForkedChild::wait() {
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
 
-std::string makeReadOnly(const std::filesystem::path& dir) {
+namespace {
+// A private mount table for the calling process, so what it mounts is seen by nobody else and goes with it.
+std::string privateMounts() {
     uid_t uid = geteuid();
     gid_t gid = getegid();
     if (uid == 0) {
@@ -119,6 +121,14 @@ std::string makeReadOnly(const std::filesystem::path& dir) {
     }
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
         return failed("making the mount table private");
+    }
+    return {};
+}
+}  // namespace
+
+std::string makeReadOnly(const std::filesystem::path& dir) {
+    if (std::string why = privateMounts(); !why.empty()) {
+        return why;
     }
     if (mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) != 0) {
         return failed("bind-mounting " + dir.string());
@@ -154,6 +164,45 @@ std::string makeReadOnly(const std::filesystem::path& dir) {
         return "the read-only mount of " + dir.string() + " did not take";
     }
     return {};
+}
+
+std::string mountSmallDisk(const std::filesystem::path& dir, std::size_t bytes) {
+    if (std::string why = privateMounts(); !why.empty()) {
+        return why;
+    }
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+    if (mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+        return failed("mounting a tmpfs on " + dir.string());
+    }
+    return {};
+}
+
+std::size_t fillDisk(const std::filesystem::path& file, std::size_t leave) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return 0;
+    }
+    // Whole pages first, then single bytes, so the last free page is taken too.
+    static const std::string block(4096, 'x');
+    std::size_t written = 0;
+    for (std::size_t chunk : {block.size(), std::size_t(1)}) {
+        for (;;) {
+            struct statvfs fs {};
+            if (fstatvfs(fd, &fs) != 0 || std::size_t(fs.f_bavail) * fs.f_bsize <= leave) {
+                break;
+            }
+            ssize_t n = ::write(fd, block.data(), chunk);
+            if (n <= 0) {
+                break;
+            }
+            written += static_cast<std::size_t>(n);
+        }
+        if (leave > 0) {
+            break;
+        }
+    }
+    ::close(fd);
+    return written;
 }
 
 std::string dropPrivileges() {

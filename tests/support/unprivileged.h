@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -34,6 +36,12 @@ private:
 // In the calling process (a child): gives it a private mount table in which `dir` is read-only.
 // Empty on success, else why it could not be done.
 std::string makeReadOnly(const std::filesystem::path& dir);
+
+// In the calling process (a child): mounts a private tmpfs of `bytes` on `dir`, a disk that fills up.
+// Empty on success, else why it could not be done.
+std::string mountSmallDisk(const std::filesystem::path& dir, std::size_t bytes);
+// Appends to `file` until at most `leave` bytes are free on its disk; the bytes written.
+std::size_t fillDisk(const std::filesystem::path& file, std::size_t leave = 0);
 
 // In the calling process (a child): when running as root, becomes the user "nobody". A process that is not
 // root already is unprivileged. Empty on success, else why it could not be done.

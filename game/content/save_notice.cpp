@@ -1,0 +1,40 @@
+#include "game/content/save_notice.h"
+
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "game/content/ui_kit.h"
+#include "game/frontend/save_notice.h"
+
+namespace content {
+
+namespace {
+// Above the screens, the end panels and the ads' full-screen panels.
+constexpr int kSortingOrder = 900;
+constexpr Color kBack = Color::hex(0x7A1E1E, 0.9f);
+constexpr Color kInk = Color::hex(0xFFF4DC);
+}  // namespace
+
+void BuildSaveNotice() {
+    GameObject* canvas = ui::canvas("SaveNoticeCanvas", kSortingOrder);
+    auto* notice = canvas->AddComponent<SaveNotice>();
+
+    // Bottom centre, clear of the clock, the standings and an ads banner; it never takes a press.
+    GameObject* panel = ui::object("SaveNotice", canvas->transform());
+    ui::rect(panel)->Place({0.5f, 0}, {0, 170}, {1000, 140});
+    ui::image(panel, kBack, "pill", /*takesPointer=*/false);
+
+    GameObject* title = ui::object("Title", panel->transform());
+    ui::rect(title)->Place({0.5f, 1}, {0, -16}, {960, 60});
+    ui::text(title, "Progress is not being saved", 44, TextAnchor::MiddleCenter, kInk);
+
+    GameObject* detail = ui::object("Detail", panel->transform());
+    ui::rect(detail)->Place({0.5f, 0}, {0, 18}, {960, 46});
+    Text* detailText = ui::text(detail, "", 30, TextAnchor::MiddleCenter, kInk);
+    detailText->fontStyle = FontStyle::Normal;
+
+    notice->panel = panel;
+    notice->detailText = detailText;
+    panel->SetActive(false);
+}
+
+}  // namespace content

@@ -1,0 +1,42 @@
+#include "game/frontend/save_notice.h"
+
+#include "engine/core/game_object.h"
+#include "engine/ui/text.h"
+
+std::string SaveNotice::detail(SaveProblem problem) {
+    switch (problem) {
+        case SaveProblem::DiskFull:
+            return "The disk is full. Free some space and it will be saved again.";
+        case SaveProblem::Locked:
+            return "Another program is using the save file.";
+        case SaveProblem::ReadOnly:
+            return "The save folder cannot be written.";
+        case SaveProblem::Unusable:
+            return "The save file cannot be used. This session will not be kept.";
+        case SaveProblem::None:
+            break;
+    }
+    return {};
+}
+
+void SaveNotice::Awake() {
+    refresh();
+}
+
+void SaveNotice::Update() {
+    refresh();
+}
+
+void SaveNotice::refresh() {
+    const SaveProblem now = SaveStore::progressAtRisk() ? SaveStore::health().problem : SaveProblem::None;
+    if (now == shown_ && panel && panel->activeSelf() == (now != SaveProblem::None)) {
+        return;
+    }
+    shown_ = now;
+    if (detailText) {
+        detailText->setText(detail(now));
+    }
+    if (panel) {
+        panel->SetActive(now != SaveProblem::None);
+    }
+}
