@@ -6,6 +6,7 @@ set -uo pipefail
 cmake=$1
 build=$2
 src=$3
+build_type=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -118,6 +119,17 @@ if [ ${#hide[@]} != 0 ]; then
         grep -qF "$place" "$tmp/err" || fail "the message does not name $place: $(cat "$tmp/err")"
     done
     [ "$(grep -c "no game assets" "$tmp/err")" = 1 ] || fail "not one line: $(cat "$tmp/err")"
+fi
+
+# The executable alone, with nothing installed beside it: a development build falls back to its checkout, a
+# release build must not know where it was built.
+mkdir -p "$tmp/alone" && cp "$bin" "$tmp/alone/"
+first=$("$tmp/alone/croptrain" assets check 2>"$tmp/err" | head -1)
+if [ "$build_type" = Debug ]; then
+    [ "$first" = "assets $src/assets" ] || fail "a lone Debug executable did not fall back to the checkout: $first"
+else
+    grep -qF "$src" "$tmp/err" && fail "a lone $build_type executable looked in the checkout: $(cat "$tmp/err")"
+    [ -z "$first" ] || fail "a lone $build_type executable found assets: $first"
 fi
 
 [ $failures = 0 ] && echo "the moved install runs"
