@@ -20,11 +20,13 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 case "$tmp/" in "$src"/* | "$build"/*) echo "the scratch folder $tmp is inside the trees it must hide"; exit 1 ;; esac
 
-"$cmake" --install "$build" --prefix "$tmp/first" >"$tmp/install.out" 2>&1 || {
+"$cmake" --install "$build" --prefix "$tmp/first" >"$tmp/install.out" 2>&1
+status=$?
+if [ $status != 0 ]; then
     cat "$tmp/install.out"
-    echo "FAIL: cmake --install exited $?"
+    echo "FAIL: cmake --install exited $status"
     exit 1
-}
+fi
 for file in bin/croptrain share/croptrain/levels.json share/croptrain/fonts/DejaVuSans.ttf \
     share/croptrain/fonts/DejaVuSans-Bold.ttf share/applications/org.croptrain.game.desktop \
     share/metainfo/org.croptrain.game.metainfo.xml share/icons/hicolor/scalable/apps/org.croptrain.game.svg \
