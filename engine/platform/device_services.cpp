@@ -115,7 +115,8 @@ void show(const std::string& message) {
 }
 
 std::string current() {
-    return toasts().message;
+    const ToastState& s = toasts();
+    return Time::unscaledTimeExact() < s.until ? s.message : std::string();
 }
 
 const std::vector<std::string>& history() {
