@@ -10,6 +10,7 @@
 #include "engine/core/scene.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/content/decor_scenes.h"
 #include "game/content/effects.h"
 #include "game/content/end_screens.h"
 #include "game/content/field_layout.h"
@@ -151,6 +152,7 @@ void buildPlayArea() {
     BuildEndScreens(*gm, environments);
     BuildRevivePanel(hud.canvas->transform(), *gm);
     BuildSaveNotice();
+    BuildPlayAreaDecor(hud.gamePanel->transform());
 }
 
 }  // namespace

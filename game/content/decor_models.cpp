@@ -1,0 +1,297 @@
+#include "game/content/decor_models.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "engine/core/animation.h"
+#include "engine/core/game_object.h"
+#include "engine/core/renderer.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_library.h"
+#include "game/content/model_parts.h"
+#include "game/widgets/move_car.h"
+
+namespace content {
+
+namespace {
+
+namespace p = paint;
+
+constexpr Paint kBoot{"decor_boot", Color::hex(0x3B2A1E)};
+constexpr Paint kBlackTrim{"decor_black", Color::hex(0x1E1F22)};
+constexpr Paint kTailLamp{"decor_tail_lamp", Color::hex(0xD8312A)};
+
+// The limbs an animator poses, each about its joint; rest poses are where the model was built.
+struct FarmerRig {
+    Ref<Transform> body, torso, head, armL, armR, legL, legR;
+    float bodyY = 0;
+};
+
+// One moment of a clip, in degrees and units away from the rest pose.
+struct FarmerPose {
+    float bob = 0;             // the body rises
+    float sway = 0;            // the body shifts sideways
+    float lean = 0;            // the torso leans forward
+    float twist = 0;           // the torso turns
+    float breathe = 0;         // the chest swells
+    float headYaw = 0;         // looks left and right
+    float headPitch = 0;       // nods
+    float armL = 0, armR = 0;  // swing forward
+    float armOut = 0;          // both arms away from the body
+    float legL = 0, legR = 0;  // swing forward
+};
+
+void apply(const FarmerRig& rig, const FarmerPose& pose) {
+    if (Transform* b = rig.body.get()) {
+        b->setLocalPosition({pose.sway, rig.bodyY + pose.bob, 0});
+    }
+    if (Transform* t = rig.torso.get()) {
+        t->setLocalRotation(Quaternion::Euler(pose.lean, pose.twist, 0));
+        t->setLocalScale({1 + pose.breathe * 0.6f, 1 + pose.breathe * 0.35f, 1 + pose.breathe});
+    }
+    if (Transform* h = rig.head.get()) {
+        h->setLocalRotation(Quaternion::Euler(pose.headPitch - pose.lean * 0.6f, pose.headYaw, 0));
+    }
+    // Swinging forward lifts a limb's foot or hand toward +z: a negative pitch about its joint.
+    if (Transform* a = rig.armL.get()) {
+        a->setLocalRotation(Quaternion::Euler(-pose.armL, 0, -pose.armOut));
+    }
+    if (Transform* a = rig.armR.get()) {
+        a->setLocalRotation(Quaternion::Euler(-pose.armR, 0, pose.armOut));
+    }
+    if (Transform* l = rig.legL.get()) {
+        l->setLocalRotation(Quaternion::Euler(-pose.legL, 0, 0));
+    }
+    if (Transform* l = rig.legR.get()) {
+        l->setLocalRotation(Quaternion::Euler(-pose.legR, 0, 0));
+    }
+}
+
+constexpr float kTau = 6.2831853f;
+
+AnimationClip clip(std::string name, float length, FarmerRig rig, FarmerPose (*at)(float)) {
+    AnimationClip c;
+    c.name = std::move(name);
+    c.length = length;
+    c.wrapMode = WrapMode::Loop;
+    c.sample = [rig, at](GameObject&, const AnimationPose&, float t) { apply(rig, at(t)); };
+    return c;
+}
+
+FarmerPose idlePose(float t) {
+    // A slow look round the field, weight shifting from foot to foot.
+    FarmerPose p;
+    p.headYaw = 28 * std::sin(kTau * t);
+    p.headPitch = 4 * std::sin(kTau * 2 * t);
+    p.sway = 0.02f * std::sin(kTau * t + 1.0f);
+    p.twist = 5 * std::sin(kTau * t);
+    p.armOut = 4;
+    p.breathe = 0.012f * std::sin(kTau * 3 * t);
+    return p;
+}
+
+FarmerPose breathingPose(float t) {
+    const float in = std::sin(kTau * t);
+    FarmerPose p;
+    p.breathe = 0.05f * in;
+    p.bob = 0.012f * in;
+    p.armOut = 5 + 2 * in;
+    p.headPitch = -3 * in;
+    return p;
+}
+
+FarmerPose walkPose(float t) {
+    const float s = std::sin(kTau * t);
+    FarmerPose p;
+    p.legL = 26 * s;
+    p.legR = -26 * s;
+    p.armL = -22 * s;
+    p.armR = 22 * s;
+    p.armOut = 4;
+    p.twist = 5 * s;
+    p.lean = 4;
+    // Highest as the legs pass each other, twice a stride.
+    p.bob = 0.04f * std::abs(std::cos(kTau * t));
+    p.headYaw = 6 * std::sin(kTau * t * 0.5f);
+    return p;
+}
+
+FarmerPose runPose(float t) {
+    const float s = std::sin(kTau * t);
+    FarmerPose p;
+    p.legL = 48 * s;
+    p.legR = -48 * s;
+    p.armL = -58 * s;
+    p.armR = 58 * s;
+    p.armOut = 8;
+    p.twist = 9 * s;
+    p.lean = 14;
+    p.bob = 0.1f * std::abs(std::cos(kTau * t));
+    return p;
+}
+
+GameObject* buildArm(Transform* torso, const FarmerDef& def, const char* name, float side) {
+    GameObject* arm = makeEmpty(name, torso, {0.3f * side, 0.5f, 0});
+    Transform* a = arm->transform();
+    makePart(a, "Sleeve", "box", def.shirt, {0.02f * side, -0.16f, 0}, {0.15f, 0.36f, 0.17f});
+    makePart(a, "Forearm", "box", def.skin, {0.02f * side, -0.45f, 0.01f}, {0.11f, 0.26f, 0.12f});
+    makePart(a, "Hand", "sphere", def.skin, {0.02f * side, -0.62f, 0.01f}, {0.13f, 0.14f, 0.13f});
+    return arm;
+}
+
+GameObject* buildLeg(Transform* body, const FarmerDef& def, const char* name, float side) {
+    GameObject* leg = makeEmpty(name, body, {0.11f * side, -0.02f, 0});
+    Transform* l = leg->transform();
+    makePart(l, "Leg", "box", def.trousers, {0, -0.42f, 0}, {0.17f, 0.84f, 0.2f});
+    makePart(l, "Boot", "box", kBoot, {0, -0.86f, 0.05f}, {0.19f, 0.13f, 0.31f});
+    return leg;
+}
+
+void buildHat(Transform* head, const FarmerDef& def) {
+    switch (def.hat) {
+        case FarmerHat::Straw:
+            makePart(head, "Hat", "decor_straw_hat", def.hatPaint, {0, 0.17f, 0}, {1, 1, 1}, {-6, 0, 0});
+            break;
+        case FarmerHat::Cap:
+            makePart(head, "Cap", "sphere", def.hatPaint, {0, 0.12f, -0.01f}, {0.3f, 0.2f, 0.3f});
+            makePart(head, "Visor", "box", def.hatPaint, {0, 0.1f, 0.16f}, {0.24f, 0.025f, 0.16f},
+                     {-8, 0, 0});
+            break;
+        case FarmerHat::None:
+            makePart(head, "Hair", "sphere", kBoot, {0, 0.08f, -0.02f}, {0.29f, 0.2f, 0.28f});
+            break;
+    }
+}
+
+void buildPitchfork(Transform* hand) {
+    GameObject* fork = makeEmpty("Pitchfork", hand, {0, -0.6f, 0.08f}, {-8, 0, 0});
+    Transform* f = fork->transform();
+    makePart(f, "Handle", "cylinder", p::kWood, {0, 0.35f, 0}, {0.045f, 1.75f, 0.045f});
+    makePart(f, "Neck", "box", p::kSteel, {0, 1.24f, 0}, {0.24f, 0.04f, 0.04f});
+    for (int i = 0; i < 3; ++i) {
+        const float x = -0.1f + 0.1f * static_cast<float>(i);
+        makePart(f, "Tine", "cylinder", p::kSteel, {x, 1.42f, 0}, {0.025f, 0.36f, 0.025f});
+    }
+}
+
+}  // namespace
+
+GameObject* BuildFarmer(Transform* parent, const FarmerDef& def, AnimationType kind, Vector3 at, float yaw) {
+    // Set up before it wakes, so the animator's clips and the walker's kind are there at its first frame.
+    GameObject* farmer = makeEmpty("Farmer", parent, at, {0, yaw, 0});
+    farmer->SetActive(false);
+    farmer->transform()->setLocalScale(Vector3::one() * def.height);
+
+    FarmerRig rig;
+    rig.bodyY = 0.92f;
+    GameObject* body = makeEmpty("Body", farmer->transform(), {0, rig.bodyY, 0});
+    Transform* b = body->transform();
+    makePart(b, "Hips", "box", def.trousers, {0, 0, 0}, {0.42f, 0.2f, 0.26f});
+    GameObject* torso = makeEmpty("Torso", b, {0, 0.08f, 0});
+    Transform* t = torso->transform();
+    makePart(t, "Chest", "box", def.shirt, {0, 0.27f, 0}, {0.46f, 0.54f, 0.27f});
+    makePart(t, "Bib", "box", def.trousers, {0, 0.17f, 0.13f}, {0.3f, 0.3f, 0.03f});
+    makePart(t, "Pocket", "box", def.trousers, {0, 0.21f, 0.148f}, {0.12f, 0.09f, 0.01f});
+    for (float side : {-1.0f, 1.0f}) {
+        makePart(t, "Strap", "box", def.trousers, {0.1f * side, 0.42f, 0}, {0.06f, 0.04f, 0.29f});
+        makePart(t, "Button", "sphere", p::kCombineGold, {0.1f * side, 0.31f, 0.15f}, {0.04f, 0.04f, 0.02f});
+    }
+    makePart(t, "Neck", "cylinder", def.skin, {0, 0.57f, 0}, {0.12f, 0.08f, 0.12f});
+    GameObject* head = makeEmpty("Head", t, {0, 0.6f, 0});
+    Transform* h = head->transform();
+    makePart(h, "Face", "sphere", def.skin, {0, 0.13f, 0}, {0.27f, 0.3f, 0.27f});
+    makePart(h, "Nose", "sphere", def.skin, {0, 0.11f, 0.14f}, {0.06f, 0.06f, 0.06f});
+    for (float side : {-1.0f, 1.0f}) {
+        makePart(h, "Eye", "sphere", kBlackTrim, {0.055f * side, 0.16f, 0.125f}, {0.03f, 0.035f, 0.02f});
+    }
+    buildHat(h, def);
+    GameObject* armL = buildArm(t, def, "Arm_L", -1);
+    GameObject* armR = buildArm(t, def, "Arm_R", 1);
+    if (def.pitchfork) {
+        buildPitchfork(armR->transform()->Find("Hand"));
+    }
+    GameObject* legL = buildLeg(b, def, "Leg_L", -1);
+    GameObject* legR = buildLeg(b, def, "Leg_R", 1);
+
+    rig.body = b;
+    rig.torso = t;
+    rig.head = h;
+    rig.armL = armL->transform();
+    rig.armR = armR->transform();
+    rig.legL = legL->transform();
+    rig.legR = legR->transform();
+
+    auto* animator = farmer->AddComponent<Animator>();
+    animator->AddTrigger("Idle", "Idle", clip("idle", 6.0f, rig, idlePose));
+    animator->AddTrigger("Breathing", "Breathing", clip("breathing", 3.2f, rig, breathingPose));
+    // A stride covers about a unit at walking pace and two at a run.
+    animator->AddTrigger("Walk", "Walk", clip("walk", 1.05f, rig, walkPose));
+    animator->AddTrigger("Run", "Run", clip("run", 0.55f, rig, runPose));
+    farmer->AddComponent<CharacterController>()->animType = kind;
+    farmer->SetActive(true);
+    return farmer;
+}
+
+GameObject* BuildDecorCar(Transform* parent, const Paint& body, Vector3 at, float yaw) {
+    GameObject* car = makeEmpty("DecorCar", parent, at, {0, yaw, 0});
+    Transform* c = car->transform();
+    // Forward is +z; the bed is at the back.
+    makePart(c, "Chassis", "box", kBlackTrim, {0, 0.42f, 0}, {1.7f, 0.22f, 4.3f});
+    makePart(c, "Hood", "box", body, {0, 0.78f, 1.35f}, {1.8f, 0.5f, 1.5f});
+    makePart(c, "Cabin", "box", body, {0, 0.98f, 0.05f}, {1.8f, 0.9f, 1.3f});
+    makePart(c, "Roof", "box", body, {0, 1.66f, -0.05f}, {1.7f, 0.1f, 1.15f});
+    makePart(c, "Windshield", "box", p::kGlass, {0, 1.38f, 0.66f}, {1.62f, 0.62f, 0.06f}, {-24, 0, 0});
+    makePart(c, "RearWindow", "box", p::kGlass, {0, 1.38f, -0.66f}, {1.5f, 0.46f, 0.05f});
+    for (float side : {-1.0f, 1.0f}) {
+        makePart(c, "SideWindow", "box", p::kGlass, {0.905f * side, 1.3f, 0.02f}, {0.03f, 0.5f, 1.0f});
+        makePart(c, "BedSide", "box", body, {0.84f * side, 0.86f, -1.45f}, {0.12f, 0.52f, 1.6f});
+        makePart(c, "Headlight", "box", p::kLamp, {0.62f * side, 0.82f, 2.11f}, {0.34f, 0.18f, 0.04f});
+        makePart(c, "TailLight", "box", kTailLamp, {0.72f * side, 0.86f, -2.26f}, {0.16f, 0.2f, 0.04f});
+        makePart(c, "Mirror", "box", kBlackTrim, {0.98f * side, 1.2f, 0.55f}, {0.14f, 0.12f, 0.06f});
+        for (float z : {1.35f, -1.35f}) {
+            makePart(c, "Wheel", "wheel", p::kTyre, {0.82f * side, 0.38f, z}, {0.28f, 0.76f, 0.76f});
+            makePart(c, "Hub", "hub", p::kRim, {0.97f * side, 0.38f, z}, {0.04f, 0.42f, 0.42f});
+        }
+    }
+    makePart(c, "Bed", "box", p::kWood, {0, 0.62f, -1.45f}, {1.56f, 0.12f, 1.6f});
+    makePart(c, "Tailgate", "box", body, {0, 0.86f, -2.24f}, {1.8f, 0.52f, 0.1f});
+    makePart(c, "Grille", "box", p::kChrome, {0, 0.78f, 2.11f}, {0.8f, 0.3f, 0.04f});
+    makePart(c, "FrontBumper", "box", p::kChrome, {0, 0.5f, 2.2f}, {1.84f, 0.16f, 0.14f});
+    makePart(c, "RearBumper", "box", p::kChrome, {0, 0.5f, -2.3f}, {1.84f, 0.14f, 0.1f});
+    // A couple of hay bales in the bed: it is a farm's car.
+    makePart(c, "Bale", "box", p::kHay, {0.35f, 0.9f, -1.2f}, {0.6f, 0.45f, 0.85f});
+    makePart(c, "Bale", "box", p::kHay, {-0.38f, 0.9f, -1.7f}, {0.6f, 0.45f, 0.85f}, {0, 12, 0});
+    car->AddComponent<MoveCar>();
+    return car;
+}
+
+void RegisterDecorMeshes() {
+    MeshLibrary& meshes = MeshLibrary::instance();
+    if (meshes.has("decor_straw_hat")) {
+        return;
+    }
+    // A wide, slightly drooping brim and a rounded crown with a band.
+    MeshBuilder hat;
+    hat.faceted(true);
+    const std::array<Vector2, 9> profile{{{0.0f, 0.0f},
+                                          {0.33f, -0.035f},
+                                          {0.31f, -0.005f},
+                                          {0.17f, 0.0f},
+                                          {0.155f, 0.03f},
+                                          {0.15f, 0.1f},
+                                          {0.13f, 0.15f},
+                                          {0.07f, 0.175f},
+                                          {0.0f, 0.18f}}};
+    hat.lathe(profile, 14);
+    hat.color(Color::hex(0x8E2420), 0.0f).place({0, 0.045f, 0}, {0.315f, 0.03f, 0.315f});
+    hat.cylinder(14, false, false);
+    meshes.add("decor_straw_hat", hat.build());
+
+    // The name plate: one square facing +z, its texture read left to right by a viewer looking down -z.
+    MeshBuilder plate;
+    plate.quad({0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, true);
+    meshes.add("decor_name_plate", plate.build());
+}
+
+}  // namespace content

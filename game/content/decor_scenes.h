@@ -1,0 +1,17 @@
+#pragma once
+// The decorations of both scenes, placed where a scene editor would put them. Each scene builder makes one
+// call. Decorations are for the eye only: they draw nothing from the match's random generator and have no
+// colliders, so a seeded match plays the same with or without them.
+
+class Transform;
+
+namespace content {
+
+// Off for benchmarks that measure a match without its decorations.
+inline bool decorationsEnabled = true;
+
+// The play scene: bystanders along the road and in the farmyard, the farm car on the road, chimney smoke,
+// name bars over the opponents and the steering hint, which goes under `hudPanel` (the match's HUD panel).
+void BuildPlayAreaDecor(Transform* hudPanel);
+
+}  // namespace content
