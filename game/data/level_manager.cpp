@@ -9,9 +9,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <system_error>
+#include <unordered_set>
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
@@ -54,8 +54,19 @@ std::string pointerToken(std::string_view key) {
     return out;
 }
 
+// Longer author text is cut to this in messages: a line has to stay readable whatever the file holds.
+constexpr std::size_t kShownChars = 40;
+
+std::string cut(std::string_view text) {
+    if (text.size() <= kShownChars) {
+        return std::string(text);
+    }
+    return std::string(text.substr(0, kShownChars - 3)) + "... (" + std::to_string(text.size()) +
+           " characters)";
+}
+
 std::string child(const std::string& path, std::string_view key) {
-    return path + "/" + pointerToken(key);
+    return path + "/" + pointerToken(cut(key));
 }
 std::string child(const std::string& path, std::size_t index) {
     return path + "/" + std::to_string(index);
@@ -84,11 +95,11 @@ std::string describe(const json& v) {
     if (v.is_array()) {
         return "an array of " + std::to_string(v.size());
     }
-    std::string text = v.dump();
-    if (text.size() > 40) {
-        text = text.substr(0, 37) + "...";
+    if (v.is_string()) {
+        const std::string& text = v.get_ref<const std::string&>();
+        return text.size() <= kShownChars ? v.dump() : json(cut(text)).dump();
     }
-    return text;
+    return cut(v.dump());
 }
 
 std::string joinKeys(std::initializer_list<std::string_view> keys) {
@@ -181,24 +192,27 @@ std::string knownList(std::string_view CropKindDef::*field) {
 Positions readPositions(const json& v, const std::string& path) {
     checkKeys(v, path, "a grid",
               {"xStart", "yStart", "zStart", "colLength", "rowLength", "xSpace", "zSpace"});
-    const double c = Level_Manager::kMaxCoordinate;
+    const double w = Level_Manager::kFieldHalfWidth;
+    const double d = Level_Manager::kFieldDepth;
+    const double h = Level_Manager::kMaxHeight;
     const double s = Level_Manager::kMaxSpacing;
     const std::int64_t n = Level_Manager::kMaxGridPointsPerLevel;
     Positions p;
-    p.xStart = static_cast<float>(readNumber(v["xStart"], child(path, "xStart"), -c, c));
-    p.yStart = static_cast<float>(readNumber(v["yStart"], child(path, "yStart"), -c, c));
-    p.zStart = static_cast<float>(readNumber(v["zStart"], child(path, "zStart"), -c, c));
+    p.xStart = static_cast<float>(readNumber(v["xStart"], child(path, "xStart"), -w, w));
+    p.yStart = static_cast<float>(readNumber(v["yStart"], child(path, "yStart"), -h, h));
+    p.zStart = static_cast<float>(readNumber(v["zStart"], child(path, "zStart"), -d, 0));
     p.colLength = static_cast<int>(readInt(v["colLength"], child(path, "colLength"), 0, n));
     p.rowLength = static_cast<int>(readInt(v["rowLength"], child(path, "rowLength"), 0, n));
     p.xSpace = static_cast<float>(readNumber(v["xSpace"], child(path, "xSpace"), 0, s, true));
     p.zSpace = static_cast<float>(readNumber(v["zSpace"], child(path, "zSpace"), 0, s, true));
-    // The far corner must stay on the map as well, or the physics grid and the camera bounds blow up.
-    double farX = double(p.xStart) + double(p.xSpace) * std::max(p.colLength - 1, 0);
-    double farZ = double(p.zStart) - double(p.zSpace) * std::max(p.rowLength - 1, 0);
-    if (farX > c || farZ < -c) {
-        throw Reject{path, "the grid reaches " + std::string(farX > c ? "x " : "z ") +
-                               formatNumber(farX > c ? farX : farZ) + "; every point must stay within " +
-                               formatNumber(c) + " of the origin"};
+    // The far corner must stay on the field as well.
+    const double farX = double(p.xStart) + double(p.xSpace) * std::max(p.colLength - 1, 0);
+    const double farZ = double(p.zStart) - double(p.zSpace) * std::max(p.rowLength - 1, 0);
+    if (farX > w || farZ < -d) {
+        throw Reject{path, "the grid reaches " + std::string(farX > w ? "x " : "z ") +
+                               formatNumber(farX > w ? farX : farZ) +
+                               "; crops must stand on the field (x from " + formatNumber(-w) + " to " +
+                               formatNumber(w) + ", z from " + formatNumber(-d) + " to 0)"};
     }
     return p;
 }
@@ -212,7 +226,7 @@ Spawner readSpawner(const json& v, const std::string& path, std::int64_t& gridPo
     }
     const CropKindDef* kind = cropKindByTemplate(plant.get<std::string>());
     if (!kind) {
-        throw Reject{child(path, "plant"), "unknown crop template " + plant.dump() +
+        throw Reject{child(path, "plant"), "unknown crop template " + describe(plant) +
                                                " (known: " + knownList(&CropKindDef::templateName) + ")"};
     }
     const json& icon = v["icon"];
@@ -221,13 +235,13 @@ Spawner readSpawner(const json& v, const std::string& path, std::int64_t& gridPo
     }
     const CropKindDef* iconKind = cropKindByIcon(icon.get<std::string>());
     if (!iconKind) {
-        throw Reject{child(path, "icon"),
-                     "unknown crop icon " + icon.dump() + " (known: " + knownList(&CropKindDef::icon) + ")"};
+        throw Reject{child(path, "icon"), "unknown crop icon " + describe(icon) +
+                                              " (known: " + knownList(&CropKindDef::icon) + ")"};
     }
     // A corn box over a wheat field would have the player chase the wrong crop.
     if (iconKind != kind) {
-        throw Reject{child(path, "icon"), icon.dump() + " is the icon of " + std::string(iconKind->name) +
-                                              ", but the plant " + plant.dump() + " is " +
+        throw Reject{child(path, "icon"), describe(icon) + " is the icon of " + std::string(iconKind->name) +
+                                              ", but the plant " + describe(plant) + " is " +
                                               std::string(kind->name) + " (its icon is " +
                                               std::string(kind->icon) + ")"};
     }
@@ -272,6 +286,15 @@ Level readLevel(const json& v, const std::string& path) {
     for (std::size_t k = 0; k < kinds.size(); ++k) {
         level.plantSpawn.push_back(readSpawner(kinds[k], child(kindsPath, k), gridPoints));
     }
+    // Pickups count whatever the kind, so the level can be completed when it plants enough in all.
+    const LevelStats stats = levelStats(level);
+    const std::int64_t needed = stats.totalTarget * Level_Manager::kPiecesPerLoad;
+    if (stats.cropPieces < needed) {
+        throw Reject{kindsPath, "the targets (" + std::to_string(stats.totalTarget) + " loads, " +
+                                    std::to_string(needed) + " crop pieces) exceed what the level plants (" +
+                                    std::to_string(stats.cropPieces) +
+                                    " crop pieces): it cannot be completed"};
+    }
     return level;
 }
 
@@ -295,38 +318,52 @@ Level_Manager readCatalogue(const json& root) {
     return catalogue;
 }
 
-// Follows the parser through the document so that a key written twice in one object (the second silently
-// wins otherwise) can be reported with its path.
+// Walks the document as a stream of events (no tree, no parser callback, both of which cost far more on large
+// files) so that a key written twice in one object, which the parsed tree silently drops, can be reported
+// with its path.
 class DuplicateKeyFinder {
 public:
-    bool operator()(int /*depth*/, json::parse_event_t event, json& parsed) {
-        switch (event) {
-            case json::parse_event_t::object_start:
-            case json::parse_event_t::array_start:
-                enterValue();
-                frames_.push_back(Frame{event == json::parse_event_t::array_start, -1, {}, {}});
-                break;
-            case json::parse_event_t::object_end:
-            case json::parse_event_t::array_end:
-                if (!frames_.empty()) {
-                    frames_.pop_back();
-                }
-                break;
-            case json::parse_event_t::key:
-                if (!frames_.empty() && parsed.is_string()) {
-                    Frame& f = frames_.back();
-                    f.key = parsed.get<std::string>();
-                    if (!f.keys.insert(f.key).second && !duplicate) {
-                        duplicate = path();
-                    }
-                }
-                break;
-            case json::parse_event_t::value:
-                enterValue();
-                break;
+    using number_integer_t = json::number_integer_t;
+    using number_unsigned_t = json::number_unsigned_t;
+    using number_float_t = json::number_float_t;
+    using string_t = json::string_t;
+    using binary_t = json::binary_t;
+
+    bool null() { return value(); }
+    bool boolean(bool) { return value(); }
+    bool number_integer(number_integer_t) { return value(); }
+    bool number_unsigned(number_unsigned_t) { return value(); }
+    bool number_float(number_float_t, const string_t&) { return value(); }
+    bool string(string_t&) { return value(); }
+    bool binary(binary_t&) { return value(); }
+    bool start_object(std::size_t) {
+        value();
+        frames_.push_back(Frame{false, -1, {}, {}});
+        return true;
+    }
+    bool key(string_t& key) {
+        Frame& f = frames_.back();
+        f.key = key;
+        if (!f.keys.insert(key).second) {
+            duplicate = path();
+            return false;  // one is enough: stop here
         }
         return true;
     }
+    bool end_object() {
+        frames_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) {
+        value();
+        frames_.push_back(Frame{true, -1, {}, {}});
+        return true;
+    }
+    bool end_array() {
+        frames_.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
     std::optional<std::string> duplicate;
 
@@ -335,19 +372,20 @@ private:
         bool array;
         long index;
         std::string key;
-        std::set<std::string> keys;
+        std::unordered_set<std::string> keys;
     };
 
-    void enterValue() {
+    bool value() {
         if (!frames_.empty() && frames_.back().array) {
             ++frames_.back().index;
         }
+        return true;
     }
 
     std::string path() const {
         std::string out;
         for (const Frame& f : frames_) {
-            out += "/" + (f.array ? std::to_string(f.index) : pointerToken(f.key));
+            out += "/" + (f.array ? std::to_string(f.index) : pointerToken(cut(f.key)));
         }
         return out;
     }
@@ -374,8 +412,21 @@ std::string syntaxProblem(std::string_view text, const json::parse_error& e) {
             what = what.substr(colon + 2);
         }
     }
+    // It quotes the token it stopped at, which can be a whole unterminated string of the file.
+    if (auto quoted = what.find("last read: '"); quoted != std::string::npos) {
+        const std::size_t start = quoted + 12;
+        const std::size_t end = what.rfind('\'');
+        if (end != std::string::npos && end > start) {
+            what.replace(start, end - start, cut(std::string_view(what).substr(start, end - start)));
+        }
+    }
     return "not valid JSON at line " + std::to_string(line) + ", column " + std::to_string(column) +
            " (byte " + std::to_string(byte) + "): " + what;
+}
+
+std::string tooLarge(std::uintmax_t bytes) {
+    return "the file is " + std::to_string(bytes) + " bytes; a catalogue may be at most " +
+           std::to_string(Level_Manager::kMaxFileBytes) + " bytes";
 }
 
 }  // namespace
@@ -384,10 +435,12 @@ LevelCatalogueResult Level_Manager::Parse(std::string_view text, const std::stri
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         return LevelCatalogueError{file, "", "the file is empty"};
     }
-    DuplicateKeyFinder finder;
+    if (text.size() > kMaxFileBytes) {
+        return LevelCatalogueError{file, "", tooLarge(text.size())};
+    }
     json root;
     try {
-        root = json::parse(text.begin(), text.end(), std::ref(finder));
+        root = json::parse(text.begin(), text.end());
     } catch (const json::parse_error& e) {
         return LevelCatalogueError{file, "", syntaxProblem(text, e)};
     } catch (const json::exception& e) {
@@ -398,6 +451,8 @@ LevelCatalogueResult Level_Manager::Parse(std::string_view text, const std::stri
         }
         return LevelCatalogueError{file, "", "not valid JSON: " + what};
     }
+    DuplicateKeyFinder finder;
+    json::sax_parse(text.begin(), text.end(), &finder);
     if (finder.duplicate) {
         return LevelCatalogueError{file, *finder.duplicate, "key written twice in one object"};
     }
@@ -412,6 +467,10 @@ LevelCatalogueResult Level_Manager::Parse(std::string_view text, const std::stri
 }
 
 LevelCatalogueResult Level_Manager::Load(const std::filesystem::path& file) {
+    std::error_code sizeError;
+    if (const auto size = std::filesystem::file_size(file, sizeError); !sizeError && size > kMaxFileBytes) {
+        return LevelCatalogueError{file.string(), "", tooLarge(size)};
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         std::error_code ec;

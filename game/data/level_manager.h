@@ -62,8 +62,18 @@ public:
     static constexpr int kMaxLevelTime = 3600;
     static constexpr int kMaxTarget = 1000;
     static constexpr std::int64_t kMaxGridPointsPerLevel = 200'000;
-    static constexpr double kMaxCoordinate = 100'000;  // every grid point stays within this of the origin
+    // Crops stand on the field, in the grids' frame: x within this of the field's middle, z from its near
+    // edge (0, where the vehicles start just in front) back to kFieldDepth, at most kMaxHeight off the
+    // ground. Anything beyond is out of reach of the vehicles, the fences and the camera.
+    static constexpr double kFieldHalfWidth = 150;
+    static constexpr double kFieldDepth = 300;
+    static constexpr double kMaxHeight = 10;
     static constexpr double kMaxSpacing = 100;
+    // Pieces that fill one load: the player's capasityOfNode (50) + 1. A level must plant at least its
+    // total target in loads times this, or it cannot be completed.
+    static constexpr int kPiecesPerLoad = 51;
+    // The shipped file is some 17 KB; this leaves room for any hand-made one and refuses the absurd.
+    static constexpr std::uintmax_t kMaxFileBytes = 8u << 20;
     // Grids are authored 500 to the left of the world; the placer shifts them back.
     static constexpr float kFieldShiftX = 500;
 

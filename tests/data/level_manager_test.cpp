@@ -215,12 +215,37 @@ TEST(LevelCatalogue, RejectsBrokenAssetsWithPathAndProblem) {
         {"zero spacing", set("/levels/1/plantSpawn/0/positions/0/xSpace", 0),
          "/levels/1/plantSpawn/0/positions/0/xSpace", "must be a number above 0 and at most 100, got 0"},
         {"coordinate as null", set("/levels/1/plantSpawn/0/positions/0/yStart", nullptr),
-         "/levels/1/plantSpawn/0/positions/0/yStart", "must be a number from -100000 to 100000, got null"},
-        {"grid off the map", set("/levels/1/plantSpawn/0/positions/0/xStart", 99990),
-         "/levels/1/plantSpawn/0/positions/0", "the grid reaches x 100001"},
+         "/levels/1/plantSpawn/0/positions/0/yStart", "must be a number from -10 to 10, got null"},
+        {"grid far off the field", set("/levels/1/plantSpawn/0/positions/0/xStart", 99990),
+         "/levels/1/plantSpawn/0/positions/0/xStart", "must be a number from -150 to 150, got 99990"},
+        {"grid running off the field", set("/levels/1/plantSpawn/0/positions/0/xStart", 140),
+         "/levels/1/plantSpawn/0/positions/0", "the grid reaches x 151"},
+        {"grid under the start line", set("/levels/1/plantSpawn/0/positions/0/zStart", 4),
+         "/levels/1/plantSpawn/0/positions/0/zStart", "must be a number from -300 to 0, got 4"},
+        {"grid running past the far edge", set("/levels/1/plantSpawn/0/positions/0/zStart", -290),
+         "/levels/1/plantSpawn/0/positions/0", "the grid reaches z -331.8"},
+        {"a level that plants nothing", edit([](json& j) {
+             for (json& kind : j["levels"][5]["plantSpawn"]) {
+                 kind["positions"] = json::array();
+             }
+         }),
+         "/levels/5/plantSpawn", "exceed what the level plants (0 crop pieces): it cannot be completed"},
+        {"targets beyond the crops planted", set("/levels/0/plantSpawn/0/target", 1000),
+         "/levels/0/plantSpawn", "exceed what the level plants"},
+        {"a huge icon name", set("/levels/0/plantSpawn/0/icon", std::string(50000, 'i')),
+         "/levels/0/plantSpawn/0/icon",
+         "unknown crop icon \"iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii... (50000 characters)\""},
+        {"a huge unknown key", edit([](json& j) { j["levels"][0][std::string(50000, 'k')] = 1; }),
+         "/levels/0/kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk... (50000 characters)", "unknown key"},
+        {"a huge unterminated string", raw("\"crop_wheat\"", "\"crop_wheat" + std::string(50000, 'w')), "",
+         "characters)'"},
+        {"larger than a catalogue may be", [] { return "{\"levels\": []}" + std::string(9 << 20, ' '); }, "",
+         "a catalogue may be at most 8388608 bytes"},
         {"too many grid points", edit([](json& j) {
-             j["levels"][2]["plantSpawn"][1]["positions"][0]["colLength"] = 400;
-             j["levels"][2]["plantSpawn"][1]["positions"][0]["rowLength"] = 500;
+             json& grid = j["levels"][2]["plantSpawn"][1]["positions"][0];
+             grid["colLength"] = 500;
+             grid["rowLength"] = 410;
+             grid["xSpace"] = grid["zSpace"] = 0.1;
          }),
          "/levels/2/plantSpawn/1/positions/0", "a level holds at most 200000"},
         {"positions not an array", set("/levels/0/plantSpawn/1/positions", json::object()),
@@ -246,6 +271,7 @@ TEST(LevelCatalogue, RejectsBrokenAssetsWithPathAndProblem) {
         EXPECT_EQ(error->file, "levels.json");
         EXPECT_EQ(error->path, c.path);
         EXPECT_THAT(error->problem, HasSubstr(c.problem));
+        EXPECT_LT(error->line().size(), 400u) << "a message must stay readable";
     }
 
     LevelCatalogueResult negative =
