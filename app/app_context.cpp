@@ -71,8 +71,8 @@ int openSave(const CommonOptions& options) {
     return kExitOk;
 }
 
-void seedRandom(const CommonOptions& options, std::int64_t fallback) {
-    Random::InitState(static_cast<int>(options.seed.value_or(fallback)));
+void seedRandom(const CommonOptions& options, std::uint64_t fallback) {
+    Random::Seed(options.seed.value_or(fallback));
 }
 
 void shutDown() {

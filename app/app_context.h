@@ -8,9 +8,9 @@
 #include "engine/platform/paths.h"
 
 struct CommonOptions {
-    std::string savePath;    // empty: the default save file
-    std::string assetsPath;  // empty: the shipped assets
-    std::optional<std::int64_t> seed;
+    std::string savePath;               // empty: the default save file
+    std::string assetsPath;             // empty: the shipped assets
+    std::optional<std::uint64_t> seed;  // any 64-bit value; every bit counts
     std::optional<int> memoryMb;
     bool offline = false;
     bool noAdFill = false;
@@ -34,7 +34,7 @@ const paths::AssetSearch& assetsFound();
 // Opens the save file and makes it the active store. Prints and returns kExitSaveBusy when another copy
 // holds it; otherwise kExitOk (a bad file was kept aside and a fresh store started, as the log says).
 int openSave(const CommonOptions& options);
-void seedRandom(const CommonOptions& options, std::int64_t fallback);
+void seedRandom(const CommonOptions& options, std::uint64_t fallback);
 // Commits, closes the save file and ends the engine cleanly.
 void shutDown();
 }  // namespace app

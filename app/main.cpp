@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/app_context.h"
+#include "app/flags.h"
 #include "app/play_command.h"
 #include "app/sim_command.h"
 #include "app/store_command.h"
@@ -15,13 +16,14 @@ namespace {
 void addCommonOptions(CLI::App& app, CommonOptions& o) {
     app.add_option("--save", o.savePath, "Save file (default: $XDG_DATA_HOME/croptrain/save.db)");
     app.add_option("--assets", o.assetsPath, "Folder holding the game's assets (levels.json)");
-    app.add_option("--seed", o.seed, "Seed of the shared random generator");
+    app.add_option("--seed", o.seed, "Seed of the shared random generator, 0 to 18446744073709551615")
+        ->check(app::WholeNumber());
     app.add_option("--memory-mb", o.memoryMb, "Pretend the machine has this much memory (quality preset)")
         ->check(CLI::Range(1, 1 << 22));
     app.add_flag("--offline", o.offline, "Behave as if the network were unreachable");
     app.add_flag("--no-ad-fill", o.noAdFill, "Ads never have anything to show");
     app.add_option("--ad-video-seconds", o.adVideoSeconds, "Length of a rewarded video (default 5)")
-        ->check(CLI::Range(0.0f, 60.0f));
+        ->check(app::FiniteRange(0, 60));
 }
 
 void addAssetsCommand(CLI::App& app, const CommonOptions& options, int& status) {

@@ -135,7 +135,7 @@ int runWindow(const CommonOptions& options, const PlayOptions& play) {
         LogOutput::closeFile();
         return status;
     }
-    app::seedRandom(options, static_cast<std::int64_t>(std::random_device{}() & 0x7fffffff));
+    app::seedRandom(options, std::random_device{}() & 0x7fffffff);
 
     SdlAppSettings settings;
     settings.window = prefs;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/flags.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/frame_hooks.h"
@@ -34,7 +35,7 @@ void addSimCommand(CLI::App& app, const CommonOptions& options, int& status) {
     cmd->add_option("--matches", sim->matches, "Matches to run; match m uses seed + m")
         ->check(CLI::Range(1, 100000));
     cmd->add_option("--frame-time", sim->frameTime, "Fixed frame time, seconds")
-        ->check(CLI::Range(0.001f, 0.1f));
+        ->check(app::FiniteRange(0.001, 0.1));
     cmd->add_flag("--json", sim->json, "Print JSON lines (the only format; accepted for scripts)");
     cmd->add_flag("--quiet", sim->quiet, "Keep the game's log off stderr");
     cmd->callback([sim, &options, &status] {
@@ -59,7 +60,8 @@ void addSimCommand(CLI::App& app, const CommonOptions& options, int& status) {
         config.vehicle = sim->vehicle;
         config.frameTime = sim->frameTime;
         sim::parseDriver(sim->driver, config.driver);
-        std::int64_t seed = options.seed.value_or(1);
+        // Unsigned, so seed + m wraps past the largest seed instead of overflowing.
+        const std::uint64_t seed = options.seed.value_or(1);
         for (int m = 0; m < sim->matches; ++m) {
             config.seed = seed + m;
             sim::MatchResult r = sim::runMatch(config);

@@ -107,6 +107,10 @@ void Random::InitState(int seedValue) {
     seed(static_cast<std::uint32_t>(seedValue));
 }
 
+void Random::Seed(std::uint64_t seedValue) {
+    seed(seedValue);
+}
+
 int Random::Range(int a, int b) {
     if (RandomSource* s = generator().source) {
         return s->Range(a, b);

@@ -17,6 +17,8 @@ public:
     // Restarts the sequence. Until the first call the generator is seeded from the system's entropy,
     // so every run plays differently unless a seed is given (--seed).
     static void InitState(int seed);
+    // The same from a full 64-bit seed (--seed); a seed below 2^31 gives the sequence InitState gives it.
+    static void Seed(std::uint64_t seed);
 
     // Uniform integer in [a, b); a when b <= a. Exact for every pair of ints, no modulo bias.
     static int Range(int a, int b);

@@ -8,9 +8,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/particle_system.h"
 #include "engine/core/random.h"
-#include "engine/physics/physics.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/frame_hooks.h"
 #include "engine/platform/input.h"
 #include "engine/platform/save_store.h"
@@ -122,7 +122,7 @@ MatchSession::MatchSession(const MatchConfig& config) : config_(config) {
     Physics::ResetWorld();
     Input::reset();
     platform::InstallFrameHooks(engine);
-    Random::InitState(static_cast<int>(config.seed));
+    Random::Seed(config.seed);
 
     // What the menu leaves in the store before a match: first-run values, the tuning table, the choices.
     engine.loadSceneNow("Splash");
@@ -239,7 +239,8 @@ void MatchSession::observe() {
     r.clockTicks = lvlTime_ - gm->remainingTime();
     r.pickups = gm->LVL_CurrentStone;
     r.target = gm->LVL_Target;
-    r.reward = gm->newCollection;
+    // What reaches the balance: whole coins, doubled when a video paid out.
+    r.reward = std::trunc(gm->newCollection);
     r.sold = gm->sold();
     r.standings.clear();
     for (const States& s : gm->sortedStates) {

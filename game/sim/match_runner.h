@@ -21,7 +21,7 @@ std::string_view driverName(Driver d);
 struct MatchConfig {
     int level = 0;
     int vehicle = 0;
-    std::int64_t seed = 1;
+    std::uint64_t seed = 1;
     Driver driver = Driver::Idle;
     float frameTime = 1.0f / 60.0f;
     bool particles = false;  // simulate the visual effects too
@@ -44,7 +44,7 @@ struct MatchResult {
     int cropsPlanted = 0;
     float pickups = 0;
     float target = 0;
-    float reward = 0;  // coins as the game holds them, before truncation
+    float reward = 0;  // coins paid into the balance for the match (whole coins)
     bool sold = false;
     int crashes = 0;
     bool revived = false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include <string>
@@ -432,7 +433,7 @@ TEST(MatchEndPlayArea, TargetSellsAtTheShopAndPaysOnTheWayHome) {
     EXPECT_EQ(r.outcome, "target");
     EXPECT_TRUE(r.completed);
     EXPECT_TRUE(r.sold);
-    EXPECT_EQ(r.reward, r.target * 0.5f);
+    EXPECT_EQ(r.reward, std::trunc(r.target * 0.5f)) << "what is paid, not the half coin";
     EXPECT_EQ(r.coinsAfter, r.coinsBefore + static_cast<int>(r.reward));
     EXPECT_EQ(r.standings.size(), 3u);
     EXPECT_EQ(SaveStore::GetInt("Current_Level"), 1);
