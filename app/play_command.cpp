@@ -1,5 +1,7 @@
 #include "app/play_command.h"
 
+#include "app/ad_preview.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -35,6 +37,7 @@ struct PlayOptions {
     std::optional<int> frames;
     std::string scene{kMenuScene};
     std::optional<int> level;
+    std::string showAd;
     std::string driver{"player"};
     std::string stats;
 };
@@ -180,6 +183,9 @@ int runWindow(const CommonOptions& options, const PlayOptions& play) {
             gRenderer->setFinishFrames(true);
         }
         enterScene(engine, play);
+        if (!play.showAd.empty()) {
+            app::showAdPreview(play.showAd);
+        }
         if (SdlApp::Result run = window.run(engine); run.status != SdlApp::Status::Ok) {
             std::fprintf(stderr, "%s\n", run.message.c_str());
             status = kExitFailure;
@@ -239,5 +245,7 @@ void addPlayCommand(CLI::App& app, const CommonOptions& options, int& status) {
         ->check(CLI::IsMember({"player", "autopilot"}));
     cmd->add_option("--stats", play.stats,
                     "Write frame statistics (times, draw calls, triangles) of the run to this JSON file");
+    cmd->add_option("--show-ad", play.showAd, "Open one of the game's own ads (or a toast) at once")
+        ->check(CLI::IsMember(app::adPreviewKinds()));
     cmd->callback([&options, &status] { status = runWindow(options, play); });
 }

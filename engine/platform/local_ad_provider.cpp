@@ -22,7 +22,6 @@ struct Load {
     float wait = 0;
 };
 
-constexpr Color kBackdrop = Color::hex(0x11161C, 0.97f);
 constexpr Color kBannerBack = Color::hex(0x1E252D);
 constexpr Color kBadge = Color::hex(0xE0A526);
 constexpr Color kInk = Color::hex(0xF1E6C8);
@@ -108,7 +107,8 @@ struct LocalAdProvider::Impl {
             return;
         }
         if (load.stock == Stock::None) {
-            load = {Stock::Loading, LocalAdSettings::current().loadSeconds};
+            const float wait = LocalAdSettings::current().loadSeconds;
+            load = {wait > 0 ? Stock::Loading : Stock::Ready, wait};
         }
         buildOverlay();  // its driver runs the load's wait
     }
@@ -164,7 +164,7 @@ void LocalAdProvider::Impl::buildOverlay() {
 
     GameObject* p = overlay::object("FullScreenAd", top);
     overlay::rect(p)->Stretch();
-    overlay::image(p, kBackdrop, "", true);
+    overlay::image(p, LocalAdProvider::kBackdrop, "", true);
 
     GameObject* content = overlay::object("AdContent", p->transform());
     overlay::rect(content)->Stretch({80, 150}, {-80, -150});

@@ -36,6 +36,8 @@ public:
 
     // Banner strip size in the overlay's 1920 x 1080 layout.
     static constexpr Vector2 kBannerSize{728, 90};
+    // Behind a full-screen ad.
+    static constexpr Color kBackdrop = Color::hex(0x11161C);
 
     LocalAdProvider();
     ~LocalAdProvider() override;
