@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/pose_interpolation.h"
 #include "engine/core/templates.h"
 #include "engine/core/time.h"
 
@@ -98,12 +99,15 @@ void Engine::runFixedSteps() {
         accumulator_ -= step;
         Time::fixedTime_ += step;
         Time::inFixedStep_ = true;
+        PoseInterpolation::beforeFixedStep();
         runStep(fixedUpdate_, &Component::FixedUpdate);
         if (hooks.physicsStep) {
             hooks.physicsStep();
         }
+        PoseInterpolation::afterFixedStep();
         Time::inFixedStep_ = false;
     }
+    PoseInterpolation::setAlpha(static_cast<float>(accumulator_ / step));
 }
 
 void Engine::runStep(std::vector<Component*>& list, void (Component::*step)()) {
@@ -307,6 +311,7 @@ void Engine::reset() {
     constructed_.clear();
     constructionDepth_ = 0;
     accumulator_ = 0.0;
+    PoseInterpolation::reset();
     hooks = {};
     Time::reset();
 }

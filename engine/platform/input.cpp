@@ -21,12 +21,15 @@ struct InputState {
     std::map<std::string, Axis, std::less<>> axes;
     bool backPressed = false;
     bool backDown = false;
+    bool pausePressed = false;
+    bool pauseDown = false;
 
     InputState() { reset(); }
     void reset() {
         axes.clear();
         axes[std::string(InputAxes::CamZoomDelta)].perFrame = true;
         backPressed = backDown = false;
+        pausePressed = pauseDown = false;
     }
 };
 
@@ -109,6 +112,14 @@ bool Input::GetBackKeyDown() {
     return state().backDown;
 }
 
+bool Input::GetPauseKeyDown() {
+    return state().pauseDown;
+}
+
+void Input::PressPauseKey() {
+    state().pausePressed = true;
+}
+
 void Input::PressBackKey() {
     state().backPressed = true;
 }
@@ -123,6 +134,8 @@ void Input::beginFrame() {
     }
     s.backDown = s.backPressed;
     s.backPressed = false;
+    s.pauseDown = s.pausePressed;
+    s.pausePressed = false;
 }
 
 void Input::reset() {

@@ -36,6 +36,9 @@ public:
     // True during the frame after the back key (Escape, gamepad B) went down.
     static bool GetBackKeyDown();
     static void PressBackKey();
+    // The same for the pause key (the gamepad's Start), which the back key does not stand for.
+    static bool GetPauseKeyDown();
+    static void PressPauseKey();
 
     // The engine calls this once per frame, after the platform has fed in the frame's events and before
     // any component runs.

@@ -14,6 +14,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/pose_interpolation.h"
 #include "engine/platform/device.h"
 #include "engine/platform/sdl_audio.h"
 #include "engine/platform/sdl_input.h"
@@ -247,7 +248,9 @@ struct SdlApp::Impl {
         if (renderer) {
             std::optional<Vector2> mouse = input.mousePosition();
             renderer->setPointer(mouse.value_or(Vector2{}), mouse.has_value());
+            PoseInterpolation::applyDrawPoses();
             renderer->renderFrame(drawableW, drawableH);
+            PoseInterpolation::restorePoses();
         } else {
             glClearColor(0.45f, 0.62f, 0.35f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -377,6 +380,8 @@ SdlApp::Result SdlApp::open(const SdlAppSettings& settings) {
     if (!m.renderer) {
         Debug::LogWarning("no renderer: the window only clears");
     }
+    // What moves in the physics step is drawn between its steps from here on.
+    PoseInterpolation::setEnabled(m.renderer != nullptr);
 
     std::string why;
     if (!m.audio.open(why)) {

@@ -431,6 +431,9 @@ bool SdlInput::handle(const SDL_Event& e) {
             if (button == SDL_CONTROLLER_BUTTON_B && pressed) {
                 Input::PressBackKey();
             }
+            if (button == SDL_CONTROLLER_BUTTON_START && pressed) {
+                Input::PressPauseKey();
+            }
             if (button >= SDL_CONTROLLER_BUTTON_DPAD_UP && button <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT) {
                 auto key = std::make_pair(e.cbutton.which, static_cast<int>(button));
                 if (pressed) {

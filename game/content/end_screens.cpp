@@ -35,6 +35,7 @@ constexpr float kShopStep = 7.0f;
 
 constexpr Color kDim = Color::hex(0x101418, 0.62f);
 constexpr Color kCard = Color::hex(0x2B2F36, 0.94f);
+constexpr Color kSolidCard = Color::hex(0x2B2F36);
 constexpr Color kInk = Color::hex(0xF1E6C8);
 constexpr Color kGold = Color::hex(0xE8B923);
 constexpr Color kWarn = Color::hex(0xE25B4A);
@@ -131,8 +132,12 @@ void buildSellScreen(Transform* canvas, GameManager& gm) {
     // Loads of each crop kind against the level's target for it; the match shows one box per kind.
     constexpr float kBox = 96;
     constexpr float kGap = 8;
+    label(t, "LoadsCaption", "FULL CART LOADS BY CROP", 26, {0, 1}, {320, -96},
+          {(kBox + kGap) * kSellBoxes, 34}, kInk, TextAnchor::MiddleLeft);
+    label(t, "LoadsHint", "filled this match / needed for the level", 22, {0, 1}, {320, -128},
+          {(kBox + kGap) * kSellBoxes, 30}, kInk, TextAnchor::MiddleLeft);
     GameObject* row = uiObject("TargetBoxes", t);
-    rectOf(row)->Place({0, 1}, {320, -96}, {(kBox + kGap) * kSellBoxes, 180});
+    rectOf(row)->Place({0, 1}, {320, -168}, {(kBox + kGap) * kSellBoxes, 180});
     for (int i = 0; i < kSellBoxes; ++i) {
         GameObject* box = uiObject("TargetBox_" + std::to_string(i + 1), row->transform());
         rectOf(box)->Place({0, 1}, {(kBox + kGap) * static_cast<float>(i), 0}, {kBox, 180});
@@ -163,9 +168,10 @@ void buildResultScreen(Transform* canvas, GameManager& gm) {
     // The dim takes every press, so nothing under the result screen can be worked.
     addImage(panel, kDim, "", true);
 
+    // Opaque, so the sell screen under it does not read through.
     GameObject* card = uiObject("Card", panel->transform());
     rectOf(card)->Place({0.5f, 0.5f}, {0, 0}, {980, 880});
-    addImage(card, kCard, "rounded_panel", true);
+    addImage(card, kSolidCard, "rounded_panel", true);
     Transform* c = card->transform();
 
     auto headline = [&](const char* name, const char* text, Color color) {
@@ -176,11 +182,12 @@ void buildResultScreen(Transform* canvas, GameManager& gm) {
     gm.lvlCompText = headline("lvlCompText", "LEVEL COMPLETE!", kGold);
     gm.TimeOut_TXT = headline("TimeOut_TXT", "TIME'S UP!", kInk);
     gm.GameOverText = headline("GameOverText", "GAME OVER", kWarn);
-    gm.failReasonText = label(c, "failReasonText", "", 34, {0.5f, 1}, {0, -150}, {900, 44}, kWarn);
+    // Clear of the headline's descenders.
+    gm.failReasonText = label(c, "failReasonText", "", 34, {0.5f, 1}, {0, -186}, {900, 44}, kWarn);
 
     // A ribbon under the headline that sweeps full from the match's pickups; its end is authored here.
     GameObject* ribbon = uiObject("sliderText", c);
-    rectOf(ribbon)->Place({0.5f, 1}, {0, -196}, {620, 10});
+    rectOf(ribbon)->Place({0.5f, 1}, {0, -242}, {620, 10});
     addImage(ribbon, kTrack, "pill");
     GameObject* ribbonFill = uiObject("Fill", ribbon->transform());
     rectOf(ribbonFill)->Stretch();
@@ -193,9 +200,9 @@ void buildResultScreen(Transform* canvas, GameManager& gm) {
     sweep->originalValue = 100;
     gm.sliderText = sweep;
 
-    label(c, "ProgressCaption", "LEVEL PROGRESS", 30, {0.5f, 1}, {0, -250}, {700, 40}, kInk);
+    label(c, "ProgressCaption", "LEVEL PROGRESS", 30, {0.5f, 1}, {0, -280}, {700, 40}, kInk);
     GameObject* bar = uiObject("progressBar", c);
-    rectOf(bar)->Place({0.5f, 1}, {0, -300}, {760, 44});
+    rectOf(bar)->Place({0.5f, 1}, {0, -328}, {760, 44});
     addImage(bar, kTrack, "pill");
     GameObject* fill = uiObject("Fill", bar->transform());
     rectOf(fill)->Stretch({4, 4}, {-4, -4});
@@ -205,12 +212,12 @@ void buildResultScreen(Transform* canvas, GameManager& gm) {
     progress->setInteractable(false);
     gm.progressBar = addCounter(bar, CountAnimation::UIType::Slider);
 
-    label(c, "CoinsCaption", "COINS EARNED", 30, {0.5f, 1}, {0, -400}, {700, 40}, kInk);
+    label(c, "CoinsCaption", "COINS EARNED", 30, {0.5f, 1}, {0, -410}, {700, 40}, kInk);
     GameObject* coinIcon = uiObject("CoinIcon", c);
     rectOf(coinIcon)->Place({0.5f, 1}, {-200, -470}, {84, 84});
     addImage(coinIcon, Color::white(), "icon_coin");
     Text* coins =
-        label(c, "coinsText", "0", 84, {0.5f, 1}, {40, -470}, {360, 100}, kGold, TextAnchor::MiddleLeft);
+        label(c, "coinsText", "0", 84, {0.5f, 1}, {40, -462}, {360, 100}, kGold, TextAnchor::MiddleLeft);
     gm.coinsText = addCounter(coins->gameObject(), CountAnimation::UIType::Text);
 
     GameManager* g = &gm;

@@ -1,8 +1,11 @@
 #include "game/content/hud.h"
 
+#include <array>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/animation.h"
+#include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
 #include "engine/ui/canvas.h"
@@ -11,6 +14,9 @@
 #include "engine/ui/text.h"
 #include "game/content/palette.h"
 #include "game/content/ui_kit.h"
+#include "game/content/vehicle_templates.h"
+#include "game/match/game_manager.h"
+#include "game/vehicles/tractor_movement.h"
 
 namespace content {
 
@@ -60,9 +66,10 @@ void buildClock(Transform* panel, Hud& hud) {
     hud.timerText = fillLabel(box->transform(), "TimerText", "00:00", 56, TextAnchor::MiddleCenter, kDarkInk);
 }
 
+// Under the clock: the pickups of this match against the level's target, with what it counts.
 void buildLevelProgress(Transform* panel, Hud& hud) {
     GameObject* frame = uiObject("LevelProgress", panel);
-    rectOf(frame)->Place({0, 1}, {32, -32}, {560, 60});
+    rectOf(frame)->Place({0.5f, 1}, {0, -124}, {640, 60});
     addImage(frame, kPanel, "pill_frame")->raycastTarget = false;
 
     GameObject* bar = uiObject("LVL_Progressbar", frame->transform());
@@ -74,43 +81,111 @@ void buildLevelProgress(Transform* panel, Hud& hud) {
     fill->setFillAmount(0);
     fill->raycastTarget = false;
     hud.progressBar = fill;
-    hud.progressText =
-        fillLabel(frame->transform(), "LVL_Progress_TXT", "0/0", 34, TextAnchor::MiddleCenter, kInk);
+    fillLabel(frame->transform(), "Caption", "CROPS TO COMPLETE", 28, TextAnchor::MiddleLeft, kInk, 24);
+    GameObject* count = uiObject("LVL_Progress_TXT", frame->transform());
+    rectOf(count)->Stretch({24, 0}, {-24, 0});
+    hud.progressText = addText(count, "0/0", 34, TextAnchor::MiddleRight, kInk);
 }
+
+// Luminance decides whether a box's label reads in dark or light ink.
+Color inkOn(Color c) {
+    const float y = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+    return y > 0.45f ? kDarkInk : kInk;
+}
+
+// A vehicle's own colour, from the template it was made from ("Player_3", "Opponent_5").
+bool liveryColor(const std::string& name, Color& out) {
+    auto numberAfter = [&name](const std::string& prefix) {
+        return name.rfind(prefix, 0) == 0 ? std::atoi(name.c_str() + prefix.size()) : 0;
+    };
+    const int player = numberAfter("Player_");
+    const int opponent = numberAfter("Opponent_");
+    if (player >= 1 && player <= static_cast<int>(playerVehicles().size())) {
+        out = playerVehicles()[static_cast<std::size_t>(player - 1)].livery.body.color;
+        return true;
+    }
+    if (opponent >= 1 && opponent <= static_cast<int>(opponentVehicles().size())) {
+        out = opponentVehicles()[static_cast<std::size_t>(opponent - 1)].livery.body.color;
+        return true;
+    }
+    return false;
+}
+
+// Keeps the standings honest about who is in the match: each box in its vehicle's colour, and as many
+// rank badges as there are vehicles.
+class StandingsLook : public Component {
+public:
+    std::array<Ref<GameObject>, kStandingsSlots> boxes;
+    std::array<Ref<Image>, kStandingsSlots> fills;
+    std::array<Ref<Text>, kStandingsSlots> names, percents;
+    std::array<Ref<GameObject>, kStandingsSlots> badges;
+
+    void Update() override {
+        const GameManager* gm = GameManager::instance.get();
+        for (std::size_t i = 0; i < kStandingsSlots; ++i) {
+            const bool used = boxes[i] && boxes[i]->activeSelf();
+            if (badges[i] && badges[i]->activeSelf() != used) {
+                badges[i]->SetActive(used);
+            }
+            if (!gm || i >= gm->vehicles().size() || !gm->vehicles()[i] || !fills[i]) {
+                continue;
+            }
+            Color c;
+            if (!liveryColor(gm->vehicles()[i]->gameObject()->name(), c) || fills[i]->color == c) {
+                continue;
+            }
+            fills[i]->color = c;
+            for (const Ref<Text>& label : {names[i], percents[i]}) {
+                if (label) {
+                    label->color = inkOn(c);
+                }
+            }
+        }
+    }
+};
 
 void buildStandings(Transform* panel, Hud& hud) {
     GameObject* standings = uiObject("Standings", panel);
     rectOf(standings)->Stretch();
     Transform* s = standings->transform();
 
-    const Color slotColors[kStandingsSlots] = {paint::kCombineGold.color, paint::kHarvestBlue.color,
-                                               paint::kTeal.color, paint::kPlum.color};
+    auto* look = standings->AddComponent<StandingsLook>();
+    // Until the vehicles are there, a neutral colour: the boxes take their vehicles' colours at once.
+    const Color waiting = Color::hex(0xB8B2A2);
     for (int r = 0; r < kStandingsSlots; ++r) {
         const float y = kFirstRowY - kRowStep * static_cast<float>(r);
         hud.yPosOfBoxes.push_back(y);
         hud.xPosOfBoxes.push_back(kBoxRight - kBoxSize.x - (r == 0 ? kLeaderStickOut : 0.0f));
 
+        // The place itself: the box that slides in beside it holds that rank.
         GameObject* badge = uiObject("Rank_" + std::to_string(r + 1), s);
         rectOf(badge)->Place({1, 1}, {-24, y}, {72, kBoxSize.y});
-        addImage(badge, kPanel, "circle")->raycastTarget = false;
-        hud.stateNoText[static_cast<std::size_t>(r)] =
-            fillLabel(badge->transform(), "stateNoText", "", 36, TextAnchor::MiddleCenter, kInk);
+        addImage(badge, r == 0 ? Color::hex(0xE8B923) : kPanel, "circle")->raycastTarget = false;
+        fillLabel(badge->transform(), "Rank", std::to_string(r + 1), 36, TextAnchor::MiddleCenter,
+                  r == 0 ? kDarkInk : kInk);
+        badge->SetActive(false);
+        look->badges[static_cast<std::size_t>(r)] = badge;
     }
     for (int slot = 0; slot < kStandingsSlots; ++slot) {
         GameObject* box = uiObject("CollectionBox_" + std::to_string(slot + 1), s);
         // Every box starts on its own slot's row; the ranking moves it from there.
         rectOf(box)->Place({1, 1}, {kBoxRight, hud.yPosOfBoxes[static_cast<std::size_t>(slot)]}, kBoxSize);
-        addImage(box, slotColors[slot], "rounded_panel")->raycastTarget = false;
+        const auto k = static_cast<std::size_t>(slot);
+        Image* fill = addImage(box, waiting, "rounded_panel");
+        fill->raycastTarget = false;
         const std::string who = slot == 0 ? "YOU" : "RIVAL " + std::to_string(slot);
         GameObject* name = uiObject("Name", box->transform());
         rectOf(name)->Stretch({16, 0}, {-150, 0});
-        addText(name, who, 28, TextAnchor::MiddleLeft, kDarkInk);
+        Text* nameText = addText(name, who, 28, TextAnchor::MiddleLeft, kDarkInk);
         GameObject* percent = uiObject("collectionText", box->transform());
         rectOf(percent)->Stretch({140, 0}, {-16, 0});
-        hud.collectionText[static_cast<std::size_t>(slot)] =
-            addText(percent, "0.00%", 32, TextAnchor::MiddleRight, kDarkInk);
+        hud.collectionText[k] = addText(percent, "0.00%", 32, TextAnchor::MiddleRight, kDarkInk);
         box->SetActive(false);
-        hud.collectionBoxes[static_cast<std::size_t>(slot)] = box;
+        hud.collectionBoxes[k] = box;
+        look->boxes[k] = box;
+        look->fills[k] = fill;
+        look->names[k] = nameText;
+        look->percents[k] = hud.collectionText[k];
     }
 }
 

@@ -26,8 +26,6 @@ struct Hud {
     // the match shows those of the slots it uses.
     std::array<GameObject*, kStandingsSlots> collectionBoxes{};
     std::array<Text*, kStandingsSlots> collectionText{};
-    // By rank: the badge beside the rank's place that names the vehicle holding it.
-    std::array<Text*, kStandingsSlots> stateNoText{};
     // Rank places: the boxes' anchored y, and the x of their left edge (the leader's box sticks out).
     std::vector<float> yPosOfBoxes;
     std::vector<float> xPosOfBoxes;

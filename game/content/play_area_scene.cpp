@@ -18,6 +18,7 @@
 #include "game/content/hud.h"
 #include "game/content/load_templates.h"
 #include "game/content/model_parts.h"
+#include "game/content/pause_panel.h"
 #include "game/content/revive_panel.h"
 #include "game/content/save_notice.h"
 #include "game/content/scenery.h"
@@ -139,7 +140,6 @@ void buildPlayArea() {
     for (int i = 0; i < kStandingsSlots; ++i) {
         const auto k = static_cast<std::size_t>(i);
         gm->collectionText.emplace_back(hud.collectionText[k]);
-        gm->stateNoText.emplace_back(hud.stateNoText[k]);
         gm->collectionBoxes.emplace_back(hud.collectionBoxes[k]);
     }
     gm->yPosOfBoxes = hud.yPosOfBoxes;
@@ -153,6 +153,7 @@ void buildPlayArea() {
     BuildRevivePanel(hud.canvas->transform(), *gm);
     BuildSaveNotice();
     BuildPlayAreaDecor(hud.gamePanel->transform());
+    BuildPausePanel(hud.canvas->transform(), hud.gamePanel->transform());
 }
 
 }  // namespace

@@ -398,6 +398,12 @@ GameObject* buildHead(GameObject* root, const VehicleDef& def, const Livery& liv
     train->body.emplace_back(model);
 
     GameObject* cutter = buildCutter(head->transform(), def, livery, driver);
+    // The cutter blinks with the rest: a vehicle is never shown as a bare cutter.
+    for (const char* part : {"Frame", "Side_L", "Side_R", "Arm_L", "Arm_R", "Chevrons", "Roller"}) {
+        if (Transform* t = cutter->transform()->Find(part)) {
+            train->body.emplace_back(t->gameObject());
+        }
+    }
     // The harvester head, its bursts, and the load it fills on the roof.
     static_assert(FrontPoint::kFirstFrameGrowth == kCutterFirstFrameGrowth);
     auto* harvester = cutter->AddComponent<FrontPoint>();

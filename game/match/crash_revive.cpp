@@ -32,9 +32,18 @@ void GameManager::playerCrash() {
     if (matchOver_ || crashHalted_) {
         return;
     }
+    // The target was reached before the crash: the match is won and ends as won, with nothing to revive.
+    if (LVL_CurrentStone >= targetValue()) {
+        LVL_CurrentStone = targetValue();
+        hide(joyStickArea);
+        endMatch("");
+        return;
+    }
     crashHalted_ = true;
     StopTimerAndSound();
     hide(GamePanel);
+    // A stick left drawn under the crash panel reads as if it still steered.
+    hide(joyStickArea);
     StartCoroutine(CheckReviveTime());
 }
 
@@ -109,6 +118,7 @@ void GameManager::Continue_After_Watching_Video() {
         Debug::LogError("GameManager: the player's vehicle is gone; the revive has nothing to bring back");
     }
     show(GamePanel);
+    show(joyStickArea);
     // The time left is what it was at the crash.
     startClock(kClockRestartDelay);
 }

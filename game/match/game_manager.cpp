@@ -111,6 +111,10 @@ void GameManager::Start() {
     }
 
     remTime = curLevel.lvlTime;
+    // Until the first tick the clock shows the match's length, not the scene's placeholder.
+    if (timerText) {
+        timerText->setText(Format::Clock((remTime % 3600) / 60, remTime % 60));
+    }
 
     states.assign(static_cast<std::size_t>(noOfAi) + 1, 0.0f);
     for (int i = 0; i <= noOfAi; ++i) {
@@ -382,4 +386,22 @@ void GameManager::StopTimerAndSound() {
     }
     CHK_GAME_OVER = 1;
     CancelInvoke(match_internal::kClockInvoke);
+}
+
+void GameManager::SoundSettingChanged() {
+    const float sound = SaveStore::GetFloat("Sound");
+    AudioListener::setVolume(sound);
+    isSound = sound > 0;
+    Sound_Manager* audio = Sound_Manager::instance.get();
+    if (!audio || !audio->Harvest_Engine) {
+        return;
+    }
+    // The engine runs only while the vehicles may move.
+    if (isSound && CHK_GAME_OVER == 0) {
+        if (!audio->Harvest_Engine->isPlaying()) {
+            audio->Harvest_Engine->Play();
+        }
+    } else {
+        audio->Harvest_Engine->Stop();
+    }
 }

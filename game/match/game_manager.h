@@ -94,6 +94,8 @@ public:
     void AddInList(const std::vector<Ref<GameObject>>& bodyPart);
     void StopTimerAndSound();
     void DecreaseTimer();
+    // The effects level was changed during the match (the pause panel).
+    void SoundSettingChanged();
 
     // Standings (game/match/standings.cpp).
     void CheckCollection(int index);

@@ -207,6 +207,10 @@ void GameManager::openSellScreen() {
         }
         if (Transform* spot = at(Sell_Tractor_POS, L)) {
             vehicle->SetPositionAndRotation(spot->position(), spot->rotation());
+            // The carts come along to the shop rather than lying where the match left them.
+            if (TractorMovement* train = at(totalPlayers, 0)) {
+                train->LineUpBehindHead();
+            }
         } else {
             Debug::LogError("GameManager: no sell position for level " + std::to_string(L));
         }

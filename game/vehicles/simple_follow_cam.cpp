@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/camera.h"
+#include "engine/core/pose_interpolation.h"
 #include "engine/core/time.h"
 #include "engine/platform/input.h"
 #include "game/vehicles/player_control.h"
@@ -16,6 +17,12 @@ constexpr float kFovRate = 8.0f;
 // The first placement, before any smoothing, uses the standard offset whatever the scene set.
 constexpr float kPlaceX = 10.0f;
 constexpr float kPlaceZ = -10.0f;
+// The close view leans over to its point ahead in this long, and back, rather than in one frame.
+constexpr float kViewSwitchTime = 0.6f;
+
+float easeInOut(float t) {
+    return t * t * (3.0f - 2.0f * t);
+}
 
 }  // namespace
 
@@ -62,7 +69,7 @@ void SimpleFollowCam::LateUpdate() {
 
     const float dt = Time::deltaTime();
     Camera* c = cam.get();
-    Vector3 goal = targetTransform->position() + Vector3{xOffset, yOffset, zOffset};
+    Vector3 goal = followPoint(dt) + Vector3{xOffset, yOffset, zOffset};
     if (c && c->orthographic) {
         const float size = Mathf::Lerp(orthoZoomInSize, orthoZoomOutSize, camZoomFactor);
         c->orthographicSize =
@@ -85,6 +92,21 @@ void SimpleFollowCam::LateUpdate() {
                 Mathf::Lerp(c->fieldOfView, IS_ZOOM ? kCloseFov : kBodyFov, std::min(dt * kFovRate, 1.0f));
         }
     }
+}
+
+Vector3 SimpleFollowCam::followPoint(float dt) {
+    Transform* body = BodyTarget.get();
+    Transform* close = ArrowTarget.get();
+    Transform* target = targetTransform.get();
+    // Both views' points where they are drawn this frame, so the camera moves with what it shows.
+    PoseInterpolation::applyDrawPoses();
+    Vector3 point = target->position();
+    if (IS_LVL && body && close && (target == body || target == close)) {
+        viewBlend_ = Mathf::MoveTowards(viewBlend_, target == close ? 1.0f : 0.0f, dt / kViewSwitchTime);
+        point = Vector3::LerpUnclamped(body->position(), close->position(), easeInOut(viewBlend_));
+    }
+    PoseInterpolation::restorePoses();
+    return point;
 }
 
 void SimpleFollowCam::WhenGameOver() {

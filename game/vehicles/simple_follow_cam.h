@@ -41,4 +41,9 @@ public:
     void LateUpdate() override;
 
     void WhenGameOver();
+
+private:
+    // The point followed this frame: the target, or between the two views while one eases into the other.
+    Vector3 followPoint(float dt);
+    float viewBlend_ = 0;  // 0 body view, 1 close view
 };

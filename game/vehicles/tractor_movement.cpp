@@ -7,6 +7,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
+#include "engine/core/pose_interpolation.h"
 #include "engine/core/templates.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
@@ -42,6 +43,14 @@ void TractorMovement::Start() {
     speedKey_ = upgrade_tuning::tractorSpeedKey(SaveStore::GetInt("Player_Index") + 1);
     speed = SaveStore::GetFloat(speedKey_);
     scheduleSafeZone();
+    // The player's train moves in the physics step: drawn between steps so it glides at any frame rate.
+    if (!CompareTag("Opponent")) {
+        for (const auto& part : BodyParts) {
+            if (part) {
+                PoseInterpolation::track(part->transform());
+            }
+        }
+    }
 }
 
 void TractorMovement::Update() {
@@ -154,6 +163,7 @@ void TractorMovement::DestroyObject() {
 }
 
 void TractorMovement::SpawnAgianPlayer() {
+    revived_ = true;
     startTime = kReviveSafeTime;
     if (!BodyParts.empty() && BodyParts[0]) {
         BodyParts[0]->SetActive(true);
@@ -172,6 +182,11 @@ void TractorMovement::SpawnAgianPlayer() {
 void TractorMovement::safeZone() {
     if (startTime > 0) {
         startTime -= kSafeZonePeriod;
+        // Only a revive blinks: at a spawn the vehicle is protected whole, so a match never opens on
+        // vehicles flickering in and out.
+        if (!revived_) {
+            return;
+        }
         for (const auto& piece : body) {
             if (piece) {
                 piece->SetActive(!piece->activeSelf());
@@ -254,6 +269,24 @@ void TractorMovement::AddBodyPart(int no, int index) {
         c->FoodIndex = index;
     }
     BodyParts.emplace_back(cart);
+    if (!CompareTag("Opponent")) {
+        PoseInterpolation::track(cart->transform());
+    }
+}
+
+void TractorMovement::LineUpBehindHead() {
+    if (BodyParts.empty() || !BodyParts[0]) {
+        return;
+    }
+    Transform* headTr = BodyParts[0]->transform();
+    const float gap = std::sqrt(minDistance);
+    Vector3 at = headTr->position();
+    for (size_t i = 1; i < BodyParts.size(); ++i) {
+        if (GameObject* cart = BodyParts[i].get()) {
+            at -= headTr->forward() * gap;
+            cart->transform()->SetPositionAndRotation(at, headTr->rotation());
+        }
+    }
 }
 
 Coroutine TractorMovement::playAnimation() {

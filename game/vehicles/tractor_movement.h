@@ -39,10 +39,13 @@ public:
     void SpawnAgianPlayer();
     void safeZone();
     void AddBodyPart(int no, int index);
+    // Puts the carts straight behind the head at their settled gaps (the head was moved by hand).
+    void LineUpBehindHead();
 
 private:
     Coroutine playAnimation();
     void scheduleSafeZone();
 
     std::string speedKey_;  // the tuning key of the player's vehicle, fixed at the first frame
+    bool revived_ = false;  // the safe zone blinks only after a revive
 };

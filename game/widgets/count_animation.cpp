@@ -1,5 +1,6 @@
 #include "game/widgets/count_animation.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/audio/audio_source.h"
@@ -53,7 +54,9 @@ void CountAnimation::Update() {
     // Real time: the result screen counts while the game is paused.
     const float dt = Time::unscaledDeltaTime();
     targetValue = Mathf::MoveTowards(targetValue, originalValue, speedOf(uiType) * dt);
-    show(targetValue);
+    // A count of whole things (loads of a crop) goes up in whole steps, never 1.666667 / 15.
+    const bool wholeCount = uiType == UIType::TargetText && std::floor(originalValue) == originalValue;
+    show(wholeCount ? std::floor(targetValue) : targetValue);
 
     // One-sided on purpose: a count that starts above its end finishes at once, on the end value.
     if (originalValue - targetValue <= kEndTolerance) {

@@ -166,11 +166,12 @@ TEST_F(PlayArea, SceneSetsEveryFieldOfTheMatchController) {
     EXPECT_EQ(gm.LVL_Progressbar->type, Image::Type::Filled);
     ASSERT_EQ(gm.collectionBoxes.size(), 4u);
     ASSERT_EQ(gm.collectionText.size(), 4u);
-    ASSERT_EQ(gm.stateNoText.size(), 4u);
+    // The badges beside the places are the ranks themselves: nothing writes slot numbers over them.
+    EXPECT_TRUE(gm.stateNoText.empty());
     ASSERT_EQ(gm.yPosOfBoxes.size(), 4u);
     ASSERT_EQ(gm.xPosOfBoxes.size(), 4u);
     for (std::size_t r = 0; r < 4; ++r) {
-        ASSERT_TRUE(gm.collectionBoxes[r] && gm.collectionText[r] && gm.stateNoText[r]);
+        ASSERT_TRUE(gm.collectionBoxes[r] && gm.collectionText[r]);
         EXPECT_NE(gm.collectionBoxes[r]->GetComponent<RectTransform>(), nullptr);
         EXPECT_TRUE(gm.collectionText[r]->transform()->IsChildOf(gm.collectionBoxes[r]->transform()));
         if (r > 0) {

@@ -115,13 +115,19 @@ void expectWellFormedTrain(GameObject* root, bool player) {
         EXPECT_NEAR(gap * gap, train->minDistance, 1e-3f);
     }
 
-    // What blinks in the safe zone is drawn parts only, never a part with colliders or the steering.
-    ASSERT_EQ(train->body.size(), train->BodyParts.size());
+    // What blinks in the safe zone is drawn parts only, never a part with colliders or the steering: every
+    // part's model and the cutter's frame and roller, so no blink leaves a bare cutter on the field.
+    std::size_t models = 0;
+    bool roller = false;
     for (const auto& piece : train->body) {
         ASSERT_TRUE(piece);
         EXPECT_EQ(piece->GetComponent<Collider>(), nullptr);
-        EXPECT_EQ(piece->name(), "Model");
+        EXPECT_EQ(piece->GetComponent<PlayerControl>(), nullptr);
+        models += piece->name() == "Model" ? 1 : 0;
+        roller = roller || piece->name() == "Roller";
     }
+    EXPECT_EQ(models, train->BodyParts.size());
+    EXPECT_TRUE(roller);
 }
 
 TEST_F(VehicleTemplates, EveryPlayerVehicleIsAWellFormedTrain) {
