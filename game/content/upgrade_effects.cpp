@@ -8,6 +8,7 @@
 #include "engine/core/templates.h"
 #include "game/upgrades/rotate_obj_x.h"
 #include "game/upgrades/upg_spike_manager.h"
+#include "game/vehicles/carts.h"
 
 namespace content {
 
@@ -18,6 +19,10 @@ namespace {
 constexpr std::array<const char*, 5> kSpikeOrder{"Spike_1", "Spike_3", "Spike_5", "Spike_2", "Spike_4"};
 
 void collect(Transform* t, std::vector<Transform*>& rollers, std::vector<Transform*>& wheels) {
+    // Carts keep their wheels still: a train has dozens, each turning would cost every frame for little.
+    if (t->gameObject()->GetComponent<Carts>()) {
+        return;
+    }
     const std::string& name = t->gameObject()->name();
     if (name == "Roller") {
         rollers.push_back(t);

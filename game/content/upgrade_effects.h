@@ -7,8 +7,9 @@ class GameObject;
 
 namespace content {
 
-// Finds the "Roller" objects (with their "Spike_1" … "Spike_5" rows) and the tyres ("…Wheel…") under
-// `vehicleRoot`, inactive ones included, and fits them with the spinning and spike components.
+// Finds the "Roller" objects (with their "Spike_1" … "Spike_5" rows) and the head's tyres ("…Wheel…", not
+// the carts') under `vehicleRoot`, inactive ones included, and fits them with the spinning and spike
+// components.
 void AddUpgradeEffects(GameObject* vehicleRoot, bool gameplay);
 
 }  // namespace content

@@ -8,10 +8,17 @@
 
 namespace {
 
+// Asked by every wheel every frame: the camera is looked up once a frame, its flag read each time.
 bool closeView() {
-    Camera* main = Camera::main();
-    SimpleFollowCam* view = main ? main->GetComponent<SimpleFollowCam>() : nullptr;
-    return view && view->IS_ZOOM;
+    static long long frame = -1;
+    static Ref<SimpleFollowCam> view;
+    if (frame != Time::frameCount() || !view) {
+        frame = Time::frameCount();
+        Camera* main = Camera::main();
+        view = main ? main->GetComponent<SimpleFollowCam>() : nullptr;
+    }
+    const SimpleFollowCam* cam = view.get();
+    return cam && cam->IS_ZOOM;
 }
 
 }  // namespace
