@@ -6,7 +6,7 @@
 
 namespace content {
 
-inline constexpr std::array<int, 10> kVehiclePrices{0,     4000,  8000,  14000, 22000,
-                                                    30000, 36000, 42000, 50000, 60000};
+inline constexpr std::array<int, 10> kVehiclePrices{0,     3500,  7000,  12000, 19000,
+                                                    26000, 32000, 38000, 45000, 52000};
 
 }  // namespace content
