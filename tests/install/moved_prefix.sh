@@ -69,7 +69,8 @@ out=$(hidden "$bin" assets check 2>"$tmp/err") || fail "assets check from the mo
 [ "$(echo "$out" | head -1)" = "assets $installed" ] || fail "assets came from elsewhere: $(echo "$out" | head -1)"
 [ "$(echo "$out" | grep -c '^level ')" = 10 ] || fail "assets check did not list ten levels: $out"
 
-# A scripted match from the moved prefix draws the game, its text in the shipped font.
+# A scripted match from the moved prefix draws the game, its text in the shipped font, its window with the
+# icon built in.
 rm -f "$log"
 hidden "$bin" play --scene PlayArea --level 0 --size 640x360 --frames 20 --screenshot "$tmp/shot.png" \
     >/dev/null 2>"$tmp/err" || fail "play from the moved prefix exited $?: $(cat "$tmp/err")"
@@ -80,6 +81,7 @@ else
     fail "no readable screenshot"
 fi
 grep -q "font: " "$log" && fail "the font did not load: $(grep "font: " "$log")"
+grep -q "window icon: " "$log" && fail "the window has no icon: $(grep "window icon: " "$log")"
 
 # Where the assets are looked for, in order: the flag, then the variable, then beside the executable; a
 # folder the player named is the only one tried.
