@@ -18,7 +18,7 @@ namespace content {
 class OpponentNameBars : public Component {
 public:
     std::vector<std::string> names;  // the list every bar draws from
-    float height = 3.4f;             // above the opponent's head
+    float height = 2.8f;             // above the opponent's head
 
     void LateUpdate() override;
 

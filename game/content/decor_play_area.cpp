@@ -80,8 +80,8 @@ void buildBystanders(Transform* parent, const FieldRect& largest) {
         {elder, AnimationType::idle, {449.6f, 0, 31.2f}, 175},
         {helper, AnimationType::breathing, {462.6f, 0, 27.6f}, 150},
         // Along the verges of the road, and outside the side fences.
-        {walker, AnimationType::walk, {452, 0, verge}, 90},
-        {elder, AnimationType::walk, {556, 0, verge + 0.35f}, -90},
+        {walker, AnimationType::walk, {488, 0, verge}, 90},
+        {elder, AnimationType::walk, {538, 0, verge + 0.35f}, -90},
         {jogger, AnimationType::run, {478, 0, kRoadFarZ + 1.2f}, 90},
         {helper, AnimationType::walk, {westFence - 3.5f, 0, kNearFenceZ - 4}, 180},
         {capped, AnimationType::walk, {eastFence + 3.5f, 0, kNearFenceZ - 70}, 0},
@@ -97,7 +97,7 @@ void buildBystanders(Transform* parent, const FieldRect& largest) {
 
 void buildCar(Transform* parent) {
     // Drivers keep right: heading west the car is in the lane farther from the field.
-    GameObject* car = BuildDecorCar(parent, kPickupBlue, {548, 0, kRoadFarZ - 1.5f}, -90);
+    GameObject* car = BuildDecorCar(parent, kPickupBlue, {520, 0, kRoadFarZ - 1.5f}, -90);
     auto* trips = car->AddComponent<CarTrips>();
     trips->car = car->GetComponent<MoveCar>();
 }
@@ -159,18 +159,18 @@ void buildChimneySmoke(Transform* parent) {
 
 void buildSteerHint(Transform* hudPanel) {
     GameObject* hint = ui::object("SteerHint", hudPanel);
-    ui::rect(hint)->Place({0.5f, 0}, {0, 250}, {520, 360});
+    ui::rect(hint)->Place({0.5f, 0}, {0, 190}, {460, 300});
     hint->AddComponent<SteerHint>();
 
     GameObject* ring = ui::object("PressRing", hint->transform());
-    ui::rect(ring)->Place({0.5f, 0.5f}, {-12, 62}, {150, 150});
+    ui::rect(ring)->Place({0.5f, 0.5f}, {-14, 62}, {120, 120});
     auto* ringPicture = ring->AddComponent<RawImage>();
     ringPicture->texture = kDecorRing;
     ringPicture->raycastTarget = false;
     ring->AddComponent<Image_Open_Close>();
 
     GameObject* hand = ui::object("Hand", hint->transform());
-    ui::rect(hand)->Place({0.5f, 0.5f}, {0, -10}, {300, 300});
+    ui::rect(hand)->Place({0.5f, 0.5f}, {0, -10}, {240, 240});
     auto* handPicture = hand->AddComponent<RawImage>();
     handPicture->raycastTarget = false;
     const std::vector<std::string> pages = steerHintPages();
@@ -178,8 +178,8 @@ void buildSteerHint(Transform* hudPanel) {
     hand->AddComponent<GIF_Anim>()->All_Anim_img = pages;
 
     GameObject* label = ui::object("HintLabel", hint->transform());
-    ui::rect(label)->Place({0.5f, 0}, {0, -30}, {900, 90});
-    Text* text = ui::text(label, "DRAG TO STEER", 64, TextAnchor::MiddleCenter, Color::red());
+    ui::rect(label)->Place({0.5f, 0}, {0, -40}, {900, 80});
+    Text* text = ui::text(label, "DRAG TO STEER", 58, TextAnchor::MiddleCenter, Color::red());
     text->fontStyle = FontStyle::Bold;
     text->raycastTarget = false;
     auto* blink = label->AddComponent<Image_Open_Close>();
