@@ -291,7 +291,7 @@ void buildBanner(Transform* area) {
         box(area, "Icon", {0, 0.5f}, {14 + 62.0f * static_cast<float>(i), 0}, {58, 58}, Color::hex(0xFFFFFF),
             icons[i]);
     }
-    label(area, "Line", {1, 0.5f}, {-16, 0}, {500, 70}, "Crop Train: ten fields to harvest", 34, kInk,
+    label(area, "Line", {1, 0.5f}, {-20, 0}, {480, 70}, "Ten fields to harvest!", 38, kInk,
           TextAnchor::MiddleRight);
 }
 
