@@ -128,13 +128,23 @@ public:
         // "MAX UPGRADE" takes the whole button, in a smaller size.
         if (Text* t = price.get(); t && forSale != (t->fontSize == kPriceSize)) {
             t->fontSize = forSale ? kPriceSize : kMaxedSize;
-            ui::rect(t->gameObject())->Stretch(forSale ? Vector2{60, 0} : Vector2{10, 0}, {-12, 0});
+            ui::rect(t->gameObject())->Stretch(forSale ? Vector2{56, 0} : Vector2{8, 0}, {-10, 0});
         }
     }
 
-    static constexpr int kPriceSize = 32;
-    static constexpr int kMaxedSize = 22;
+    static constexpr int kPriceSize = 28;
+    static constexpr int kMaxedSize = 19;
 };
+
+// From beside the icon tile to just short of the buy button, between `bottom` and `top` about the row's
+// middle.
+void spanToButton(RectTransform* r, float bottom, float top) {
+    r->setAnchorMin({0, 0.5f});
+    r->setAnchorMax({1, 0.5f});
+    r->setPivot({0, 0.5f});
+    r->setOffsetMin({112, bottom});
+    r->setOffsetMax({-196, top});
+}
 
 struct RowParts {
     Text* level = nullptr;
@@ -150,28 +160,33 @@ struct RowDef {
     std::string_view value;
 };
 
-RowParts buildRow(Transform* card, Upgrade_Manager* shop, int row, const RowDef& def) {
-    constexpr float kRowHeight = 138;
-    GameObject* g = ui::object(def.object, card);
-    ui::rect(g)->Place({0.5f, 1}, {0, -130 - kRowHeight * static_cast<float>(row)}, {640, kRowHeight - 14});
+// Row `row` of three takes a third of `rows`, however large the garage makes the panel.
+RowParts buildRow(Transform* rows, Upgrade_Manager* shop, int row, const RowDef& def) {
+    GameObject* g = ui::object(def.object, rows);
+    RectTransform* r = ui::rect(g);
+    const float k = static_cast<float>(row);
+    r->setAnchorMin({0, 1 - (k + 1) / 3});
+    r->setAnchorMax({1, 1 - k / 3});
+    r->setOffsetMin({0, 5});
+    r->setOffsetMax({0, -5});
     ui::image(g, kRow, "rounded_panel", false);
     Transform* t = g->transform();
 
     GameObject* tile = ui::object("IconTile", t);
-    ui::rect(tile)->Place({0, 0.5f}, {12, 0}, {100, 100});
+    ui::rect(tile)->Place({0, 0.5f}, {10, 0}, {88, 88});
     ui::image(tile, Color::hex(0x3A3F47), "rounded_panel", false);
     GameObject* picture = ui::object("Icon", tile->transform());
-    ui::rect(picture)->Stretch({8, 8}, {-8, -8});
+    ui::rect(picture)->Stretch({7, 7}, {-7, -7});
     ui::image(picture, Color::white(), def.icon, false)->preserveAspect = true;
 
     GameObject* title = ui::object("Name", t);
-    ui::rect(title)->Place({0, 0.5f}, {130, 22}, {280, 40});
-    ui::text(title, def.name, 28, TextAnchor::MiddleLeft, kInk);
+    spanToButton(ui::rect(title), 2, 38);
+    ui::text(title, def.name, 25, TextAnchor::MiddleLeft, kInk);
 
     GameObject* levelLabel = ui::object("Level", t);
-    ui::rect(levelLabel)->Place({0, 0.5f}, {130, -12}, {280, 30});
+    spanToButton(ui::rect(levelLabel), -24, 4);
     RowParts parts;
-    parts.level = ui::text(levelLabel, "(LVL 1)", 24, TextAnchor::MiddleLeft, kMuted);
+    parts.level = ui::text(levelLabel, "(LVL 1)", 21, TextAnchor::MiddleLeft, kMuted);
 
     auto* look = g->AddComponent<UpgradeRowLook>();
     look->shop = shop;
@@ -180,20 +195,20 @@ RowParts buildRow(Transform* card, Upgrade_Manager* shop, int row, const RowDef&
     // Five pips: the first is the vehicle as it comes, each purchase lights one more.
     for (int k = 0; k < 5; ++k) {
         GameObject* pip = ui::object("Pip_" + std::to_string(k + 1), t);
-        ui::rect(pip)->Place({0, 0.5f}, {130 + 30 * static_cast<float>(k), -42}, {24, 10});
+        ui::rect(pip)->Place({0, 0.5f}, {112 + 26 * static_cast<float>(k), -36}, {20, 9});
         look->pips[static_cast<size_t>(k)] = ui::image(pip, kPipOff, "pill", false);
     }
 
     GameObject* button = ui::object("BuyButton", t);
-    ui::rect(button)->Place({1, 0.5f}, {-14, 0}, {210, 84});
+    ui::rect(button)->Place({1, 0.5f}, {-10, 0}, {180, 72});
     ui::image(button, kGreen, "pill");
     parts.buy = button->AddComponent<Button>();
     GameObject* coin = ui::object("Coin", button->transform());
-    ui::rect(coin)->Place({0, 0.5f}, {14, 0}, {46, 46});
+    ui::rect(coin)->Place({0, 0.5f}, {12, 0}, {40, 40});
     ui::image(coin, Color::white(), "icon_coin", false);
     // The price label must be the button's own child: the shop reaches the button through it.
     GameObject* price = ui::object("Price", button->transform());
-    ui::rect(price)->Stretch({60, 0}, {-12, 0});
+    ui::rect(price)->Stretch({56, 0}, {-10, 0});
     parts.price = ui::text(price, "0", UpgradeRowLook::kPriceSize, TextAnchor::MiddleCenter, kInk);
     look->coin = coin;
     look->buy = parts.buy;
@@ -276,22 +291,25 @@ UpgradePanel BuildUpgradePanel(Transform* canvas, Transform* burstParent) {
     Upgrade_Manager* shop = out.shop;
 
     GameObject* panel = ui::object("UpgradePanel", canvas);
-    ui::rect(panel)->Place({1, 0.5f}, {-60, -40}, {680, 560});
+    ui::rect(panel)->Place({1, 0.5f}, {-60, -40}, {560, 466});
     ui::image(panel, kCard, "rounded_panel");
     Transform* p = panel->transform();
     GameObject* title = ui::object("Title", p);
-    ui::rect(title)->Place({0.5f, 1}, {0, -24}, {600, 70});
-    ui::text(title, "UPGRADES", 50, TextAnchor::MiddleCenter, kInk);
+    ui::rect(title)->Place({0.5f, 1}, {0, -14}, {520, 60});
+    ui::text(title, "UPGRADES", 42, TextAnchor::MiddleCenter, kInk);
     GameObject* rule = ui::object("Rule", p);
-    ui::rect(rule)->Place({0.5f, 1}, {0, -100}, {420, 6});
+    ui::rect(rule)->Place({0.5f, 1}, {0, -80}, {360, 5});
     ui::image(rule, kGold, "pill", false);
 
-    const RowParts speed =
-        buildRow(p, shop, 0, {"RollerSpeed", "icon_roller_speed", "ROLLER SPEED", "UPG_ROLLER_", "_SPEED"});
-    const RowParts spike =
-        buildRow(p, shop, 1, {"RollerSpike", "icon_roller_spike", "ROLLER SPIKE", "UPG_ROLLER_", "_SPIKE"});
+    GameObject* rows = ui::object("Rows", p);
+    ui::rect(rows)->Stretch({16, 12}, {-16, -96});
+    Transform* area = rows->transform();
+    const RowParts speed = buildRow(
+        area, shop, 0, {"RollerSpeed", "icon_roller_speed", "ROLLER SPEED", "UPG_ROLLER_", "_SPEED"});
+    const RowParts spike = buildRow(
+        area, shop, 1, {"RollerSpike", "icon_roller_spike", "ROLLER SPIKE", "UPG_ROLLER_", "_SPIKE"});
     const RowParts tractor = buildRow(
-        p, shop, 2, {"TractorSpeed", "icon_tractor_speed", "TRACTOR SPEED", "UPG_TRACTOR_", "_SPEED"});
+        area, shop, 2, {"TractorSpeed", "icon_tractor_speed", "TRACTOR SPEED", "UPG_TRACTOR_", "_SPEED"});
     shop->UPG_ROLLER_SPEED_LVL_TXT = speed.level;
     shop->UPG_ROLLER_SPIKE_LVL_TXT = spike.level;
     shop->UPG_TRACTOR_SPEED_LVL_TXT = tractor.level;
