@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/pose_interpolation.h"
 #include "engine/platform/device.h"
+#include "engine/platform/driver_pin.h"
 #include "engine/platform/sdl_audio.h"
 #include "engine/platform/sdl_input.h"
 #include "engine/platform/sdl_internal.h"
@@ -361,6 +362,7 @@ SdlApp::Result SdlApp::open(const SdlAppSettings& settings) {
         return {Status::Failed, std::string("no OpenGL ES 3.0 context: ") + SDL_GetError()};
     }
     SDL_GL_MakeCurrent(m.window, m.context);
+    platform::PinGraphicsDriver();
     // Adaptive vsync where there is one, plain vsync otherwise; the loop caps itself if neither works.
     if (SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0) {
         Debug::Log("no vsync; frames are capped instead");

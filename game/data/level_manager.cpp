@@ -382,9 +382,17 @@ private:
         return true;
     }
 
+    // Deep documents keep only the ends of the path: a line has to stay readable.
     std::string path() const {
+        constexpr std::size_t kEnds = 3;
         std::string out;
-        for (const Frame& f : frames_) {
+        for (std::size_t i = 0; i < frames_.size(); ++i) {
+            if (frames_.size() > 3 * kEnds && i == kEnds) {
+                out += "/...";
+                i = frames_.size() - kEnds - 1;
+                continue;
+            }
+            const Frame& f = frames_[i];
             out += "/" + (f.array ? std::to_string(f.index) : pointerToken(cut(f.key)));
         }
         return out;
