@@ -10,6 +10,7 @@
 
 #include "app/frame_stats.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/platform/device.h"
@@ -20,6 +21,7 @@
 #include "engine/platform/window_prefs.h"
 #include "engine/render/render_system.h"
 #include "game/content/scenes.h"
+#include "game/frontend/splash.h"
 #include "game/sim/autopilot.h"
 #include "game/upgrades/upgrade_tuning.h"
 
@@ -40,6 +42,26 @@ struct PlayOptions {
     std::string showAd;
     std::string driver{"player"};
     std::string stats;
+    std::string menu;
+};
+
+// Opens one of the menu's screens at its first frame, as the player's press would (screenshots, README).
+class OpenMenuScreen : public Component {
+public:
+    std::string screen;
+    void Update() override {
+        if (Splash* menu = Splash::instance.get()) {
+            if (screen == "garage") {
+                menu->BT_Tractor_click();
+            } else if (screen == "levels") {
+                menu->BT_Plant_click();
+            } else if (screen == "settings" && menu->Setting_Obj && menu->Splash_Obj) {
+                menu->Splash_Obj->SetActive(false);
+                menu->Setting_Obj->SetActive(true);
+            }
+        }
+        Destroy(gameObject());
+    }
 };
 
 // The renderer as the window sees it.
@@ -93,6 +115,8 @@ void enterScene(Engine& engine, const PlayOptions& play) {
     }
     if (play.scene != kMenuScene) {
         engine.loadSceneNow(play.scene);
+    } else if (!play.menu.empty()) {
+        GameObject::Create("OpenMenuScreen")->AddComponent<OpenMenuScreen>()->screen = play.menu;
     }
     SaveStore::commit();
 }
@@ -237,6 +261,9 @@ void addPlayCommand(CLI::App& app, const CommonOptions& options, int& status) {
                     "Frames to run (fixed 1/60 s each) before stopping; default 120 with --screenshot")
         ->check(CLI::Range(1, 1000000));
     cmd->add_option("--scene", play.scene, "Scene to start in: Splash (the menu) or PlayArea (a match)");
+    cmd->add_option("--menu", play.menu,
+                    "Open this screen of the menu at its start: garage, levels or settings")
+        ->check(CLI::IsMember({"garage", "levels", "settings"}));
     cmd->add_option("--level", play.level, "Level to play, 0 to 9 (sets the chosen level first)")
         ->check(CLI::Range(0, 9));
     cmd->add_option(

@@ -1,61 +1,67 @@
 #include "engine/core/camera.h"
 #include "engine/core/game_object.h"
+#include "engine/core/renderer.h"
 #include "engine/core/scene.h"
-#include "engine/ui/button.h"
-#include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
 #include "game/content/ads_content.h"
 #include "game/content/audio_bank.h"
+#include "game/content/field_layout.h"
+#include "game/content/menu_screens.h"
+#include "game/content/menu_settings.h"
+#include "game/content/menu_showroom.h"
+#include "game/content/model_parts.h"
 #include "game/content/play_area_scene.h"
 #include "game/content/save_notice.h"
+#include "game/content/scenery.h"
 #include "game/content/scenes.h"
 #include "game/content/ui_kit.h"
 #include "game/content/upgrade_panel.h"
 #include "game/data/default_values.h"
-#include "game/frontend/start_menu.h"
+#include "game/frontend/menu_camera.h"
+#include "game/frontend/splash.h"
 
 namespace content {
 
 namespace {
 
 constexpr Color kSky = Color::hex(0x8CC7E8);
-constexpr Color kField = Color::hex(0x6FA84A);
-constexpr Color kInk = Color::hex(0xF1E6C8);
-constexpr Color kDarkInk = Color::hex(0x2B2F36);
-constexpr Color kPlay = Color::hex(0xE0A526);
 
-void BuildStartPanel() {
-    GameObject* cameraObject = GameObject::Create("Main Camera");
-    cameraObject->setTag("MainCamera");
-    cameraObject->AddComponent<Camera>()->backgroundColor = kSky;
+// The farm as the menu shows it: the shared surroundings and one scenery per level, hidden until the level
+// select shows its level.
+MenuWorld buildFarm() {
+    const Level_Manager* catalogue = Level_Manager::Instance();
+    const FieldRect largest = largestField(catalogue);
+    BuildSharedScenery(nullptr, largest);
+    MenuWorld world;
+    world.sceneries = makeEmpty("AllPlants", nullptr);
+    world.levelSceneries = BuildEnvironments(world.sceneries->transform(), catalogue, largest);
+    world.sceneries->SetActive(false);
+    return world;
+}
 
-    GameObject* canvas = ui::canvas("MenuCanvas", 0);
-    auto* menu = canvas->AddComponent<StartMenu>();
-    Transform* root = canvas->transform();
+void buildLight() {
+    GameObject* g = makeEmpty("Light", nullptr, {0, 40, 0}, {50, -30, 0});
+    auto* sun = g->AddComponent<Light>();
+    sun->type = LightType::Directional;
+    sun->color = Color::hex(0xFFF4DE);
+    sun->intensity = 1.05f;
+    sun->shadows = LightShadows::Soft;
+}
 
-    GameObject* field = ui::object("Field", root);
-    ui::rect(field)->Place({0.5f, 0}, {0, 0}, {4000, 420});
-    ui::image(field, kField)->raycastTarget = false;
-
-    GameObject* title = ui::object("Title", root);
-    ui::rect(title)->Place({0.5f, 1}, {0, -170}, {1400, 200});
-    ui::text(title, "Crop Train", 150, TextAnchor::MiddleCenter, kDarkInk);
-
-    GameObject* level = ui::object("Level", root);
-    ui::rect(level)->Place({0.5f, 1}, {0, -400}, {800, 90});
-    menu->levelText = ui::text(level, "Level 1", 64, TextAnchor::MiddleCenter, kDarkInk);
-
-    GameObject* coins = ui::object("Coins", root);
-    ui::rect(coins)->Place({1, 1}, {-60, -60}, {360, 96});
-    ui::image(coins, Color::hex(0x2B2F36, 0.78f), "pill")->raycastTarget = false;
-    GameObject* coinsLabel = ui::object("CoinsText", coins->transform());
-    ui::rect(coinsLabel)->Stretch();
-    menu->coinsText = ui::text(coinsLabel, "0", 52, TextAnchor::MiddleCenter, kInk);
-
-    Button* play =
-        ui::button(root, "PlayButton", {0.5f, 0.5f}, {0, -80}, {520, 150}, kPlay, "PLAY", kDarkInk);
-    play->onClick.addListener(menu, [menu] { menu->BT_Play_Click(); });
-    BuildUpgradePanel(root);
+void buildCamera(const Showroom& room, const FieldRect& field) {
+    GameObject* g = GameObject::Create("Main Camera");
+    g->setTag("MainCamera");
+    auto* cam = g->AddComponent<Camera>();
+    cam->backgroundColor = kSky;
+    cam->fieldOfView = 50;
+    cam->farClipPlane = 500;
+    auto* view = g->AddComponent<MenuCamera>();
+    view->showroom = room.root;
+    view->showroomEye = room.eye;
+    view->showroomTarget = room.target;
+    // From above the field's far corner, across the field to the road and the farmyard behind it.
+    const float midX = (field.minX + field.maxX) * 0.5f;
+    view->farmEye = {midX + 20, 18, field.minZ - 12};
+    view->farmTarget = {midX - 8, 0, field.maxZ + 10};
 }
 
 void BuildSplash() {
@@ -65,9 +71,32 @@ void BuildSplash() {
     BuildSoundManager();
     BuildAdsController();
     BuildStoreLinks();
-    BuildStartPanel();
+
+    MenuWorld world = buildFarm();
+    const Showroom room = BuildShowroom();
+    world.showroom = room.root;
+    world.models = room.models;
+    world.burst = room.burst;
+    buildLight();
+    buildCamera(room, largestField(Level_Manager::Instance()));
+
+    GameObject* canvas = ui::canvas("MenuCanvas", 0);
+    auto* menu = canvas->AddComponent<Splash>();
+    Transform* upgradeSpot = BuildMenuScreens(canvas->transform(), *menu, world);
+    BuildSettingsPanel(canvas->transform(), *menu);
+    // The upgrade panel takes its place in the garage; its not-enough-coins dialog is the garage's own.
+    const UpgradePanel shop = BuildUpgradePanel(canvas->transform(), room.stage->transform());
+    shop.panel->transform()->SetParent(upgradeSpot, false);
+    ui::rect(shop.panel)->Stretch();
+    shop.panel->SetActive(false);
+    menu->Upgrade_Object = shop.panel;
+    if (GameObject* own = menu->not_enough_Obj.get()) {
+        Destroy(own);
+    }
+    menu->not_enough_Obj = shop.notEnough;
     BuildSaveNotice();
 }
+
 }  // namespace
 
 void RegisterScenes() {

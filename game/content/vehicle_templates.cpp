@@ -1,5 +1,6 @@
 #include "game/content/vehicle_templates.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -314,6 +315,33 @@ const Paint& paintFor(Role role, const Livery& livery) {
     return livery.body;
 }
 
+// A cart's drawn parts in its model object: bed, rail, drawbar, wheels and an optional load.
+void buildCartModel(Transform* m, const CartDef& cart, const Paint& bed, const Paint& rails,
+                    const Paint* load, std::string_view loadMesh) {
+    const Vector3 s = cart.size;
+    const float bedBottom = 0.2f - kPivotHeight;
+    makePart(m, "Bed", cart.bedMesh, bed, {0, bedBottom + s.y * 0.4f, 0}, {s.x, s.y * 0.8f, s.z});
+    makePart(m, "Rail", "box", rails, {0, bedBottom + s.y * 0.82f, 0}, {s.x * 1.04f, 0.06f, s.z * 1.04f});
+    makePart(m, "Drawbar", "box", p::kSteel, {0, bedBottom + 0.1f, s.z * 0.5f + 0.15f}, {0.08f, 0.08f, 0.3f});
+    const float r = 0.25f;
+    const float wheelY = r - kPivotHeight;
+    const float wheelX = s.x * 0.5f + 0.06f;
+    if (cart.wheels >= 4) {
+        const float z = s.z * 0.3f;
+        makePart(m, "Wheel_FL", "wheel", p::kTyre, {-wheelX, wheelY, z}, {0.16f, 2 * r, 2 * r});
+        makePart(m, "Wheel_FR", "wheel", p::kTyre, {wheelX, wheelY, z}, {0.16f, 2 * r, 2 * r});
+        makePart(m, "Wheel_RL", "wheel", p::kTyre, {-wheelX, wheelY, -z}, {0.16f, 2 * r, 2 * r});
+        makePart(m, "Wheel_RR", "wheel", p::kTyre, {wheelX, wheelY, -z}, {0.16f, 2 * r, 2 * r});
+    } else {
+        makePart(m, "Wheel_L", "wheel", p::kTyre, {-wheelX, wheelY, 0}, {0.18f, 2 * r, 2 * r});
+        makePart(m, "Wheel_R", "wheel", p::kTyre, {wheelX, wheelY, 0}, {0.18f, 2 * r, 2 * r});
+    }
+    if (load) {
+        makePart(m, "Load", loadMesh.empty() ? "heap" : loadMesh, *load, {0, bedBottom + s.y * 0.9f, 0},
+                 {s.x * 0.9f, s.y * 0.45f, s.z * 0.9f});
+    }
+}
+
 enum class Driver { Player, Opponent };
 
 // The carts bob on their model only: the cart object itself belongs to the follow rule.
@@ -330,46 +358,63 @@ AnimationClip cartBob() {
     return clip;
 }
 
-// The cutter: a trigger box ahead of the head's front, the frame, the roller and its spike rows.
-GameObject* buildCutter(Transform* head, const VehicleDef& def, const Livery& livery, Driver driver) {
+// The cutter's drawn parts: frame, sides, arms, the chevrons (returned) and the roller with its spike rows.
+GameObject* buildCutterParts(Transform* cutter, const VehicleDef& def, const Livery& livery, float width,
+                             float height, float depth) {
+    const float d = def.rollerDiameter;
+    makePart(cutter, "Frame", "box", p::kSteel, {0, height * 0.5f - 0.06f, -0.05f},
+             {width, 0.12f, depth * 0.9f});
+    makePart(cutter, "Side_L", "box", livery.body, {-width * 0.5f, 0.0f, 0}, {0.06f, height, depth});
+    makePart(cutter, "Side_R", "box", livery.body, {width * 0.5f, 0.0f, 0}, {0.06f, height, depth});
+    makePart(cutter, "Arm_L", "box", p::kSteel, {-width * 0.3f, height * 0.3f, -depth * 0.5f},
+             {0.08f, 0.08f, 0.5f});
+    makePart(cutter, "Arm_R", "box", p::kSteel, {width * 0.3f, height * 0.3f, -depth * 0.5f},
+             {0.08f, 0.08f, 0.5f});
+    // Chevrons on the frame run forward while the player cuts in the close view.
+    GameObject* chevrons = makePart(cutter, "Chevrons", "patch", p::kChevron,
+                                    {0, height * 0.5f + 0.005f, -0.05f}, {width * 0.8f, 0.01f, depth * 0.6f});
+    // The roller hangs low in the frame; it spins about its local X.
+    GameObject* roller = makePart(cutter, "Roller", "roller", livery.trim,
+                                  {0, d * 0.5f - height * 0.5f + 0.02f, 0.05f}, {width * 0.94f, d, d});
+    for (int k = 0; k < kSpikeRows; ++k) {
+        makePart(roller->transform(), "Spike_" + std::to_string(k + 1), "spike", p::kChrome, {},
+                 {1.0f, 1.3f, 1.3f}, {72.0f * static_cast<float>(k), 0, 0});
+    }
+    return chevrons;
+}
+
+// Where the cutter sits on the head and how big it is before its first-frame growth.
+struct CutterFrame {
+    Vector3 centre;
+    float width;
+    float height;
+    float depth;
+};
+
+CutterFrame cutterFrame(const VehicleDef& def) {
     const float front = def.headSize.z - kPivotToRear;
     const float depth = 0.8f;
     // From just above the ground to just over the crops' tops.
     const float bottom = 0.05f - kPivotHeight;
     const float height = 0.9f;
     const float width = def.cutterWidth / (1.0f + kCutterFirstFrameGrowth);
+    return {{0, bottom + height * 0.5f, front + depth * 0.5f + 0.05f}, width, height, depth};
+}
 
-    GameObject* cutter = makeEmpty("Cutter", head, {0, bottom + height * 0.5f, front + depth * 0.5f + 0.05f});
+// The cutter: a trigger box ahead of the head's front, with its drawn parts.
+GameObject* buildCutter(Transform* head, const VehicleDef& def, const Livery& livery, Driver driver) {
+    const auto [centre, width, height, depth] = cutterFrame(def);
+    GameObject* cutter = makeEmpty("Cutter", head, centre);
     cutter->setTag("FrontPoint");
     // Opponents' rays pass through cutters: a ray stuck on its own cutter would never see what lies ahead.
     cutter->setLayer(Layers::IgnoreRaycast);
     addBox(cutter, {width, height, depth}, {}, true);
 
-    const float d = def.rollerDiameter;
-    makePart(cutter->transform(), "Frame", "box", p::kSteel, {0, height * 0.5f - 0.06f, -0.05f},
-             {width, 0.12f, depth * 0.9f});
-    makePart(cutter->transform(), "Side_L", "box", livery.body, {-width * 0.5f, 0.0f, 0},
-             {0.06f, height, depth});
-    makePart(cutter->transform(), "Side_R", "box", livery.body, {width * 0.5f, 0.0f, 0},
-             {0.06f, height, depth});
-    makePart(cutter->transform(), "Arm_L", "box", p::kSteel, {-width * 0.3f, height * 0.3f, -depth * 0.5f},
-             {0.08f, 0.08f, 0.5f});
-    makePart(cutter->transform(), "Arm_R", "box", p::kSteel, {width * 0.3f, height * 0.3f, -depth * 0.5f},
-             {0.08f, 0.08f, 0.5f});
-    // Chevrons on the frame run forward while the player cuts in the close view.
-    GameObject* chevrons = makePart(cutter->transform(), "Chevrons", "patch", p::kChevron,
-                                    {0, height * 0.5f + 0.005f, -0.05f}, {width * 0.8f, 0.01f, depth * 0.6f});
+    GameObject* chevrons = buildCutterParts(cutter->transform(), def, livery, width, height, depth);
     if (driver == Driver::Player) {
         auto* scroll = chevrons->AddComponent<ArrowOffSet>();
         scroll->Wheels_ = true;
         scroll->IS_RED = true;
-    }
-    // The roller hangs low in the frame; it spins about its local X.
-    GameObject* roller = makePart(cutter->transform(), "Roller", "roller", livery.trim,
-                                  {0, d * 0.5f - height * 0.5f + 0.02f, 0.05f}, {width * 0.94f, d, d});
-    for (int k = 0; k < kSpikeRows; ++k) {
-        makePart(roller->transform(), "Spike_" + std::to_string(k + 1), "spike", p::kChrome, {},
-                 {1.0f, 1.3f, 1.3f}, {72.0f * static_cast<float>(k), 0, 0});
     }
     return cutter;
 }
@@ -557,6 +602,28 @@ GameObject* BuildOpponentVehicle(int index) {
     return buildTrain(shape, def.livery, Driver::Opponent, opponentTemplateName(index), tractorId);
 }
 
+GameObject* BuildShowroomVehicle(int index, int carts) {
+    const VehicleDef& def = kPlayerVehicles.at(static_cast<std::size_t>(index));
+    GameObject* root = GameObject::Create("Showroom_" + std::to_string(index + 1));
+    GameObject* head = makeEmpty("Head", root->transform(), {0, kPivotHeight, 0});
+    GameObject* model = makeEmpty("Model", head->transform());
+    for (const ShapePart& part : def.parts) {
+        makePart(model->transform(), part.name, part.mesh, paintFor(part.role, def.livery), part.position,
+                 part.scale, part.euler);
+    }
+    const CutterFrame frame = cutterFrame(def);
+    GameObject* cutter = makeEmpty("Cutter", head->transform(), frame.centre);
+    buildCutterParts(cutter->transform(), def, def.livery, frame.width, frame.height, frame.depth);
+    const float gap = cartGap(def.cart);
+    for (int k = 1; k <= std::min(carts, def.cartCount); ++k) {
+        GameObject* cart = makeEmpty("Cart_" + std::to_string(k), root->transform(),
+                                     {0, kPivotHeight, -gap * static_cast<float>(k)});
+        buildCartModel(makeEmpty("Model", cart->transform())->transform(), def.cart, def.livery.accent,
+                       def.livery.trim, nullptr, {});
+    }
+    return root;
+}
+
 GameObject* BuildCart(const CartDef& cart, const Paint& bed, const Paint& rails, const Paint* load,
                       std::string_view loadMesh) {
     const Vector3 s = cart.size;
@@ -571,28 +638,7 @@ GameObject* BuildCart(const CartDef& cart, const Paint& bed, const Paint& rails,
     anim->playAutomatically = false;
     anim->AddClip(cartBob());
 
-    GameObject* model = makeEmpty("Model", g->transform());
-    Transform* m = model->transform();
-    makePart(m, "Bed", cart.bedMesh, bed, {0, bedBottom + s.y * 0.4f, 0}, {s.x, s.y * 0.8f, s.z});
-    makePart(m, "Rail", "box", rails, {0, bedBottom + s.y * 0.82f, 0}, {s.x * 1.04f, 0.06f, s.z * 1.04f});
-    makePart(m, "Drawbar", "box", p::kSteel, {0, bedBottom + 0.1f, s.z * 0.5f + 0.15f}, {0.08f, 0.08f, 0.3f});
-    const float r = 0.25f;
-    const float wheelY = r - kPivotHeight;
-    const float wheelX = s.x * 0.5f + 0.06f;
-    if (cart.wheels >= 4) {
-        const float z = s.z * 0.3f;
-        makePart(m, "Wheel_FL", "wheel", p::kTyre, {-wheelX, wheelY, z}, {0.16f, 2 * r, 2 * r});
-        makePart(m, "Wheel_FR", "wheel", p::kTyre, {wheelX, wheelY, z}, {0.16f, 2 * r, 2 * r});
-        makePart(m, "Wheel_RL", "wheel", p::kTyre, {-wheelX, wheelY, -z}, {0.16f, 2 * r, 2 * r});
-        makePart(m, "Wheel_RR", "wheel", p::kTyre, {wheelX, wheelY, -z}, {0.16f, 2 * r, 2 * r});
-    } else {
-        makePart(m, "Wheel_L", "wheel", p::kTyre, {-wheelX, wheelY, 0}, {0.18f, 2 * r, 2 * r});
-        makePart(m, "Wheel_R", "wheel", p::kTyre, {wheelX, wheelY, 0}, {0.18f, 2 * r, 2 * r});
-    }
-    if (load) {
-        makePart(m, "Load", loadMesh.empty() ? "heap" : loadMesh, *load, {0, bedBottom + s.y * 0.9f, 0},
-                 {s.x * 0.9f, s.y * 0.45f, s.z * 0.9f});
-    }
+    buildCartModel(makeEmpty("Model", g->transform())->transform(), cart, bed, rails, load, loadMesh);
     return g;
 }
 

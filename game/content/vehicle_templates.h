@@ -99,6 +99,10 @@ float cartGap(const CartDef& cart);
 GameObject* BuildPlayerVehicle(int index);
 GameObject* BuildOpponentVehicle(int index);
 
+// The garage's model of playerVehicles()[index] with up to `carts` carts behind it: the same parts as the
+// match's train, with nothing that drives, collides or cuts.
+GameObject* BuildShowroomVehicle(int index, int carts);
+
 // A cart not hitched to any train, for trains and for the cart templates; `load`, when given, heaps the
 // bed with a load of that paint drawn with `loadMesh`.
 GameObject* BuildCart(const CartDef& cart, const Paint& bed, const Paint& rails, const Paint* load = nullptr,

@@ -14,32 +14,32 @@ source "$here/session.bash"
 width=640 height=360
 size=${width}x${height}
 at() { awk -v x="$1" -v y="$2" -v w="$width" 'BEGIN { s = w / 1920; printf "%d %d", x * s + 0.5, y * s + 0.5 }'; }
-# PLAY: 520 x 150, its centre 80 below the middle (700..1220, 545..695); probed left of its caption.
-play_at=$(at 960 620) play_probe=$(at 760 620)
+# PLAY: 360 x 150, 100 above the bottom edge's middle (780..1140, 830..980); probed in its right end.
+play_at=$(at 960 905) play_probe=$(at 1100 870)
 # SELL: 300 x 100, 30 in from the sell strip's lower right corner (1560..1860, 926..1026); probed above
 # its caption.
 sell_at=$(at 1710 976) sell_probe=$(at 1710 940)
 # COLLECT: 420 x 130, right of middle at the result card's foot (980..1400, 770..900); probed right of its
 # caption.
 home_at=$(at 1190 835) home_probe=$(at 1360 800)
-# The menu's sky and field, away from everything on them.
-sky_probe=$(at 96 96) field_probe=$(at 96 1000)
+# The menu's sky, away from everything on it, and the GARAGE button beside PLAY, above its caption.
+sky_probe=$(at 700 30) garage_probe=$(at 600 880)
 
 click() {
     # shellcheck disable=SC2086
     xdotool mousemove --window "$wid" $1 click 1
 }
 stored() { "$bin" store get "$1" --save "$save" 2>/dev/null; }
-# What each screen shows, for screen_until. The result screen's coin sits where PLAY is, so the menu is told
-# by its sky and field too.
+# What each screen shows, for screen_until. The menu is told by its sky and its two buttons.
 menu_up() {
     colour_at "$play_probe" e0a526 "$1" && colour_at "$sky_probe" 8cc7e8 "$1" &&
-        colour_at "$field_probe" 6fa84a "$1"
+        colour_at "$garage_probe" 3e8e41 "$1"
 }
+loading_up() { colour_at "$sky_probe" 6fa84a "$1"; }
 sell_up() { colour_at "$sell_probe" 3e8e41 "$1"; }
 result_up() { colour_at "$home_probe" 3e8e41 "$1"; }
-# The match is up once the menu has gone from the whole window.
-match_up() { ! menu_up "$1" && differs "$menu" "$1" 0.5; }
+# The match is up once the menu and then the loading screen have gone from the whole window.
+match_up() { ! menu_up "$1" && ! loading_up "$1" && differs "$menu" "$1" 0.5; }
 # Back in the same menu: only the balance in its corner has changed.
 same_menu() { menu_up "$1" && ! differs "$menu" "$1" 0.05; }
 

@@ -1,0 +1,52 @@
+#include "game/frontend/loading_script.h"
+
+#include "engine/core/format.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/ui/image.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+
+namespace {
+// Shorter than any frame: the counter moves one step per frame.
+constexpr float kStepWait = 0.003f;
+constexpr float kLast = 99;
+}  // namespace
+
+void Loading_Script::Start() {
+    Time::setTimeScale(1.0f);
+    StartCoroutine(LoadNewScene());
+    async = SceneManager::LoadSceneAsync("PlayArea");
+    if (async) {
+        async->allowSceneActivation = false;
+    } else {
+        Debug::LogError("Loading_Script: the match scene could not be loaded");
+    }
+}
+
+Coroutine Loading_Script::LoadNewScene() {
+    // One routine that loops does what a chain of one-step routines would, without the chain.
+    while (true) {
+        co_await WaitForSeconds(kStepWait);
+        counter += 1;
+        if (counter >= kLast) {
+            if (async) {
+                async->allowSceneActivation = true;
+            }
+            co_return;
+        }
+    }
+}
+
+void Loading_Script::Update() {
+    if (Count_TXT) {
+        Count_TXT->setText(Format::General(counter) + "%");
+    }
+    if (Fill_Bar) {
+        Fill_Bar->setFillAmount(counter / 100.0f);
+    }
+    if (slider) {
+        slider->setValue(counter / 100.0f);
+    }
+}

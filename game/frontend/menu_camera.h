@@ -1,0 +1,28 @@
+#pragma once
+// The menu's camera: over the farm while the home screen or the level select is up, in the showroom while
+// the garage is, gliding between the two. It follows what is shown, so no handler has to move it.
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+class GameObject;
+
+class MenuCamera : public Component {
+public:
+    Ref<GameObject> showroom;
+    Vector3 farmEye;
+    Vector3 farmTarget;
+    Vector3 showroomEye;
+    Vector3 showroomTarget;
+    // Seconds to get most of the way there; unscaled, so the menu moves whatever the time scale.
+    float smoothing = 0.25f;
+
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    void place(Vector3 eye, Vector3 target);
+    Vector3 eye_;
+    Vector3 target_;
+    bool inShowroom_ = false;
+};
