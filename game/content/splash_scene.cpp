@@ -2,6 +2,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/renderer.h"
 #include "engine/core/scene.h"
+#include "engine/ui/rect_transform.h"
 #include "game/content/ads_content.h"
 #include "game/content/audio_bank.h"
 #include "game/content/field_layout.h"

@@ -15,6 +15,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/content/scenes.h"
+#include "game/frontend/splash.h"
 #include "tests/support/headless_runner.h"
 
 namespace {
@@ -40,7 +41,10 @@ protected:
         ASSERT_NE(shop, nullptr) << "the menu scene holds the shop, set at its first frame";
         GameObject* panel = runner.findAny("UpgradePanel");
         ASSERT_NE(panel, nullptr);
-        panel->SetActive(true);
+        // The panel lives in the garage.
+        ASSERT_NE(Splash::instance.get(), nullptr);
+        Splash::instance->BT_Tractor_click();
+        ASSERT_TRUE(panel->activeInHierarchy());
     }
     void browse(int vehicle) {
         shop->playerIndex = vehicle;
