@@ -13,6 +13,7 @@
 #include "engine/ui/text.h"
 #include "game/content/menu_kit.h"
 #include "game/content/ui_kit.h"
+#include "game/content/vehicle_prices.h"
 #include "game/content/vehicle_templates.h"
 #include "game/data/level_manager.h"
 #include "game/frontend/loading_script.h"
@@ -418,10 +419,6 @@ void buildLoading(Transform* canvas, Splash& menu) {
 
 }  // namespace
 
-const std::vector<int>& vehiclePrices() {
-    static const std::vector<int> prices{0, 1500, 3200, 5500, 8500, 12000, 16500, 22000, 28500, 36000};
-    return prices;
-}
 
 Transform* BuildMenuScreens(Transform* canvas, Splash& menu, const MenuWorld& world) {
     GameObject* splashObj = layer("Splash_Obj", canvas);
@@ -445,8 +442,8 @@ Transform* BuildMenuScreens(Transform* canvas, Splash& menu, const MenuWorld& wo
     for (GameObject* scenery : world.levelSceneries) {
         menu.plants.emplace_back(scenery);
     }
-    menu.priceOfVehicles = vehiclePrices();
-    menu.priceOfVehicles.resize(world.models.size(), vehiclePrices().back());
+    menu.priceOfVehicles.assign(kVehiclePrices.begin(), kVehiclePrices.end());
+    menu.priceOfVehicles.resize(world.models.size(), kVehiclePrices.back());
     return upgradeSpot;
 }
 

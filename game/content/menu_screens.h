@@ -24,7 +24,4 @@ struct MenuWorld {
 // Returns the garage's place for the upgrade panel (an empty, right-hand part of the screen).
 Transform* BuildMenuScreens(Transform* canvas, Splash& menu, const MenuWorld& world);
 
-// What each vehicle costs, by garage index.
-const std::vector<int>& vehiclePrices();
-
 }  // namespace content
