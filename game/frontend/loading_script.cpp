@@ -31,6 +31,9 @@ Coroutine Loading_Script::LoadNewScene() {
         co_await WaitForSeconds(kStepWait);
         counter += 1;
         if (counter >= kLast) {
+            // The new scene replaces this one at the end of the frame that allows it, before that frame is
+            // drawn: one more frame lets the player see 99%.
+            co_await NextFrame();
             if (async) {
                 async->allowSceneActivation = true;
             }
@@ -39,7 +42,7 @@ Coroutine Loading_Script::LoadNewScene() {
     }
 }
 
-void Loading_Script::Update() {
+void Loading_Script::LateUpdate() {
     if (Count_TXT) {
         Count_TXT->setText(Format::General(counter) + "%");
     }

@@ -19,7 +19,8 @@ public:
     Ref<Slider> slider;
 
     void Start() override;
-    void Update() override;
+    // After the frame's timed routines, so the frame shows the step it has just made.
+    void LateUpdate() override;
 
     float progress() const { return counter; }
 

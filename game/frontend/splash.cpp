@@ -146,7 +146,9 @@ void Splash::Update() {
         !shown(RateUS_Dialog) && !shown(MoreGamesDialog) && !shown(forcefully_Buy_Obj) && !shown(buy_Obj) &&
         !shown(not_enough_Obj)) {
         show(Quit_Obj);
-    } else if (shown(Splash_Obj) && shown(Selection_Obj)) {
+    } else if (shown(Splash_Obj) && shown(Selection_Obj) && !shown(forcefully_Buy_Obj) && !shown(buy_Obj) &&
+               !shown(not_enough_Obj)) {
+        // A dialog over the garage closes before the garage does.
         BT_Back_From_Selection();
     } else if (shown(Setting_Obj)) {
         hide(Setting_Obj);
