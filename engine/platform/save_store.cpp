@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +33,8 @@ constexpr auto kReattachEvery = std::chrono::seconds(1);
 // Most programs that take the lock (a backup, a viewer) let go within a moment: the player hears of it
 // only when it lasts.
 constexpr double kLockGraceSeconds = 3;
+// Less free space than this on the save's disk counts as a full disk: a commit needs a few pages.
+constexpr std::uint64_t kFullBelowBytes = 64 * 1024;
 
 constexpr const char* kSchema =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
@@ -933,6 +936,13 @@ bool KeyValueStore::reattach() {
 void KeyValueStore::failing(SaveProblem problem, std::string reason) {
     if (problem_ == SaveProblem::None) {
         failingSince_ = std::chrono::steady_clock::now();
+    }
+    // SQLite often calls a full disk a plain "disk I/O error"; the folder's free space says which it is.
+    struct statvfs disk {};
+    const fs::path dir = path_.parent_path().empty() ? fs::path(".") : path_.parent_path();
+    if (problem == SaveProblem::DiskFull && reason.find("full") == std::string::npos &&
+        statvfs(dir.c_str(), &disk) == 0 && std::uint64_t(disk.f_bavail) * disk.f_frsize < kFullBelowBytes) {
+        reason += "; the disk is full";
     }
     problem_ = problem;
     problemReason_ = std::move(reason);

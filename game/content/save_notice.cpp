@@ -18,18 +18,19 @@ void BuildSaveNotice() {
     GameObject* canvas = ui::canvas("SaveNoticeCanvas", kSortingOrder);
     auto* notice = canvas->AddComponent<SaveNotice>();
 
-    // Bottom centre, clear of the clock, the standings and an ads banner; it never takes a press.
+    // The top left corner, clear of the clock, the standings, the steering hint and an ads banner; it never
+    // takes a press.
     GameObject* panel = ui::object("SaveNotice", canvas->transform());
-    ui::rect(panel)->Place({0.5f, 0}, {0, 170}, {1000, 140});
+    ui::rect(panel)->Place({0, 1}, {24, -24}, {640, 112});
     ui::image(panel, kBack, "pill", /*takesPointer=*/false);
 
     GameObject* title = ui::object("Title", panel->transform());
-    ui::rect(title)->Place({0.5f, 1}, {0, -16}, {960, 60});
-    ui::text(title, "Progress is not being saved", 44, TextAnchor::MiddleCenter, kInk);
+    ui::rect(title)->Place({0.5f, 1}, {0, -12}, {610, 48});
+    ui::text(title, "Progress is not being saved", 36, TextAnchor::MiddleCenter, kInk);
 
     GameObject* detail = ui::object("Detail", panel->transform());
-    ui::rect(detail)->Place({0.5f, 0}, {0, 18}, {960, 46});
-    Text* detailText = ui::text(detail, "", 30, TextAnchor::MiddleCenter, kInk);
+    ui::rect(detail)->Place({0.5f, 0}, {0, 12}, {610, 40});
+    Text* detailText = ui::text(detail, "", 24, TextAnchor::MiddleCenter, kInk);
     detailText->fontStyle = FontStyle::Normal;
 
     notice->panel = panel;

@@ -6,13 +6,13 @@
 std::string SaveNotice::detail(SaveProblem problem) {
     switch (problem) {
         case SaveProblem::DiskFull:
-            return "The disk is full. Free some space and it will be saved again.";
+            return "The disk is full. It saves again once there is room.";
         case SaveProblem::Locked:
             return "Another program is using the save file.";
         case SaveProblem::ReadOnly:
             return "The save folder cannot be written.";
         case SaveProblem::Unusable:
-            return "The save file cannot be used. This session will not be kept.";
+            return "The save file cannot be used this session.";
         case SaveProblem::None:
             break;
     }
