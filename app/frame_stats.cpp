@@ -44,9 +44,12 @@ double Quantile(std::vector<double> values, double q) {
     return values[below] + (values[above] - values[below]) * (at - static_cast<double>(below));
 }
 
-void FrameStats::add(const FrameTiming& timing, const RenderStats& render) {
+void FrameStats::add(const FrameTiming& timing, const RenderStats& render, double processCpuMs,
+                     double mainCpuMs) {
     FrameSample s;
     s.timing = timing;
+    s.processCpuMs = processCpuMs;
+    s.mainCpuMs = mainCpuMs;
     s.walkMs = render.walkMs;
     s.submitMs = render.submitMs;
     s.gpuWaitMs = render.gpuWaitMs;
@@ -91,6 +94,8 @@ std::string FrameStats::json(const FrameStatsRun& run) const {
     cpu["gpu_wait"] = summary(column([](const FrameSample& s) { return s.gpuWaitMs; }));
     cpu["swap"] = summary(column([](const FrameSample& s) { return s.timing.swapMs; }));
     j["cpu_ms"] = cpu;
+    j["cpu_time_ms"] = {{"process", summary(column([](const FrameSample& s) { return s.processCpuMs; }))},
+                        {"main_thread", summary(column([](const FrameSample& s) { return s.mainCpuMs; }))}};
     j["draw_calls"] = summary(column([](const FrameSample& s) { return s.drawCalls; }));
     j["triangles"] = summary(column([](const FrameSample& s) { return s.triangles; }));
     j["shadow_triangles"] = summary(column([](const FrameSample& s) { return s.shadowTriangles; }));

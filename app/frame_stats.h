@@ -11,6 +11,10 @@
 
 struct FrameSample {
     FrameTiming timing;
+    // CPU time the frame used: the whole process (every render thread) and the main thread alone. Unlike
+    // wall times these hardly depend on what else the machine runs.
+    double processCpuMs = 0;
+    double mainCpuMs = 0;
     double walkMs = 0;
     double submitMs = 0;
     double gpuWaitMs = 0;
@@ -38,7 +42,7 @@ public:
     // leaves them out (the per-frame lists keep them).
     static constexpr int kWarmUpFrames = 30;
 
-    void add(const FrameTiming& timing, const RenderStats& render);
+    void add(const FrameTiming& timing, const RenderStats& render, double processCpuMs, double mainCpuMs);
     const std::vector<FrameSample>& samples() const { return samples_; }
 
     // The JSON document; false with `why` when the file cannot be written.

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <random>
 #include <string>
@@ -99,6 +100,12 @@ std::unique_ptr<FrameRenderer> makeRenderer(std::string& why) {
     return frames;
 }
 
+double cpuMs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 double loadAverage() {
     double load[1] = {0};
     return getloadavg(load, 1) == 1 ? load[0] : 0;
@@ -190,10 +197,15 @@ int runWindow(const CommonOptions& options, const PlayOptions& play) {
         const char* threads = std::getenv("LP_NUM_THREADS");
         run.renderThreads = threads ? threads : "";
         run.loadBefore = loadAverage();
-        settings.frameDone = [&frameStats](const FrameTiming& timing) {
+        settings.frameDone = [&frameStats, process = cpuMs(CLOCK_PROCESS_CPUTIME_ID),
+                              main = cpuMs(CLOCK_THREAD_CPUTIME_ID)](const FrameTiming& timing) mutable {
+            const double processNow = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+            const double mainNow = cpuMs(CLOCK_THREAD_CPUTIME_ID);
             if (gRenderer) {
-                frameStats.add(timing, gRenderer->stats());
+                frameStats.add(timing, gRenderer->stats(), processNow - process, mainNow - main);
             }
+            process = processNow;
+            main = mainNow;
         };
     }
 
