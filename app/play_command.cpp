@@ -44,6 +44,7 @@ struct PlayOptions {
     std::string driver{"player"};
     std::string stats;
     std::string menu;
+    std::optional<float> renderScale;  // none: adapting
 };
 
 // Opens one of the menu's screens at its first frame, as the player's press would (screenshots, README).
@@ -218,6 +219,9 @@ int runWindow(const CommonOptions& options, const PlayOptions& play) {
         if (gRenderer && !play.stats.empty()) {
             gRenderer->setFinishFrames(true);
         }
+        if (gRenderer && play.renderScale) {
+            gRenderer->setRenderScale(play.renderScale);
+        }
         enterScene(engine, play);
         if (!play.showAd.empty()) {
             app::showAdPreview(play.showAd);
@@ -282,6 +286,10 @@ void addPlayCommand(CLI::App& app, const CommonOptions& options, int& status) {
            "--driver", play.driver,
            "Who holds the stick: player (you) or autopilot (the game drives, as a good player would)")
         ->check(CLI::IsMember({"player", "autopilot"}));
+    cmd->add_option("--render-scale", play.renderScale,
+                    "Draw the 3D view at this share of the window's resolution (default: adapts to hold "
+                    "60 fps within what the quality allows)")
+        ->check(CLI::Range(0.25f, 1.0f));
     cmd->add_option("--stats", play.stats,
                     "Write frame statistics (times, draw calls, triangles) of the run to this JSON file");
     cmd->add_option("--show-ad", play.showAd, "Open one of the game's own ads (or a toast) at once")

@@ -26,6 +26,10 @@ struct QualityPreset {
     int shadowMapSize = 0;     // texels per side
     float shadowDistance = 0;  // metres from the camera that still cast shadows
     int msaaSamples = 0;       // 0 = no multisampling
+    // The 3D pass may drop to this share of the window's resolution to hold the frame rate.
+    float minRenderScale = 1.0f;
+    // Share of the scene's detail distance within which meshes keep their full detail.
+    float lodScale = 1.0f;
 };
 
 // The preset switch, fastest first. The match picks 0 on small devices and 2 on the others.

@@ -585,9 +585,13 @@ MeshData stalk() {
 }
 
 MeshData stalkFar() {
+    // From afar the stems vanish and the ears read as two tufts in the crop's colour.
     MeshBuilder b;
-    b.faceted(true).place({0, 0.5f, 0}, {0.6f, 1.0f, 0.6f}, {0, 45, 0});
-    b.cone(4, false);
+    b.faceted(true).tinted();
+    b.transform(between({-0.1f, 0.3f, -0.08f}, {-0.14f, 1.02f, -0.1f}, 0.26f));
+    b.sphere(3, 2);
+    b.transform(between({0.1f, 0.3f, 0.09f}, {0.15f, 0.98f, 0.12f}, 0.26f));
+    b.sphere(3, 2);
     return b.build();
 }
 

@@ -32,6 +32,13 @@ float distanceToBox(Vector3 p, const Bounds& b) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+float distanceToFarCorner(Vector3 p, const Bounds& b) {
+    const float dx = std::max(std::fabs(p.x - b.min.x), std::fabs(p.x - b.max.x));
+    const float dy = std::max(std::fabs(p.y - b.min.y), std::fabs(p.y - b.max.y));
+    const float dz = std::max(std::fabs(p.z - b.min.z), std::fabs(p.z - b.max.z));
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
 }  // namespace
 
 void DrawList::clear() {
@@ -133,13 +140,33 @@ void DrawListBuilder::addStatic(const ViewSetup& view, const Frustum& frustum, D
         ++visible;
         seen += cell.count;
         const bool far = view.shadowCasters || distance > view.lodDistance;
+        // A cell across the detail distance is split piece by piece, so the switch follows a circle
+        // around the eye rather than the cells' squares.
+        const bool across = !far && distanceToFarCorner(view.eye, cell.bounds) > view.lodDistance;
+        const float lod2 = view.lodDistance * view.lodDistance;
         for (const StaticInstances::Batch& b : cell.batches) {
             if (b.items.empty() || (view.shadowCasters && !b.castShadows)) {
                 continue;
             }
             DrawKey key;
             key.mesh = drawable(b.mesh);
-            key.lowDetail = far && !lib.entry(key.mesh).lowDetail.empty();
+            const bool hasFar = !lib.entry(key.mesh).lowDetail.empty();
+            if (across && hasFar) {
+                DrawKey farKey = key;
+                farKey.lowDetail = true;
+                group(key);
+                group(farKey);  // both exist now: the references below stay valid
+                Group& nearGroup = group(key);
+                Group& farGroup = group(farKey);
+                for (const InstanceData& item : b.items) {
+                    const float dx = item.rows[3] - view.eye.x;
+                    const float dy = item.rows[7] - view.eye.y;
+                    const float dz = item.rows[11] - view.eye.z;
+                    (dx * dx + dy * dy + dz * dz > lod2 ? farGroup : nearGroup).items.push_back(item);
+                }
+                continue;
+            }
+            key.lowDetail = far && hasFar;
             Group& grp = group(key);
             grp.items.insert(grp.items.end(), b.items.begin(), b.items.end());
         }

@@ -1,6 +1,6 @@
 #pragma once
-// GLSL ES 3.00 sources of the renderer's programs. The lit program is built twice, with and without the
-// shadow lookup, so the cheap preset pays nothing for shadows.
+// GLSL ES 3.00 sources of the renderer's programs. The lit program is built four times, with and without
+// the shadow lookup and the texture, so nothing pays for what it does not show.
 
 namespace glsl {
 
@@ -23,16 +23,25 @@ layout(location = 6) in vec4 iRow2;
 layout(location = 7) in vec4 iColor;
 
 uniform mat4 uViewProjection;
+uniform vec3 uLightDirection;  // towards the light
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+#ifdef TEXTURED
 uniform vec4 uTextureTransform;
+out vec2 vUv;
+#endif
 #ifdef SHADOWS
 uniform mat4 uShadowMatrix;
-out vec4 vShadow;
+out vec3 vShadow;
 #endif
 
-out vec3 vNormal;
-out vec4 vColor;
-out vec2 vUv;
-out vec3 vWorld;
+// Light is worked out per vertex: the meshes are faceted, so a face's vertices share its normal and the
+// result is the same as per pixel, for a fraction of the fragment work. The shadow and the fog, which
+// change across a face, stay per pixel.
+out vec3 vAmbient;  // paint x sky light
+out vec3 vSun;      // paint x sunlight, before the shadow
+out vec4 vWorldAlpha;
 
 void main() {
     vec4 p = vec4(aPosition, 1.0);
@@ -43,13 +52,18 @@ void main() {
     // The cofactor matrix keeps normals right under non-uniform scale; its sign follows mirroring.
     vec3 x12 = cross(c1, c2);
     vec3 n = x12 * aNormal.x + cross(c2, c0) * aNormal.y + cross(c0, c1) * aNormal.z;
-    n *= sign(dot(c0, x12));
-    vNormal = n;
-    vColor = vec4(aColor.rgb * mix(vec3(1.0), iColor.rgb, aColor.a), iColor.a);
+    n = normalize(n * sign(dot(c0, x12)));
+    vec3 paint = aColor.rgb * mix(vec3(1.0), iColor.rgb, aColor.a);
+    float direct = max(dot(n, uLightDirection), 0.0);
+    vAmbient = paint * mix(uGround, uSky, n.y * 0.5 + 0.5);
+    vSun = paint * uLightColor * direct;
+    vWorldAlpha = vec4(world, iColor.a);
+#ifdef TEXTURED
     vUv = aUv * uTextureTransform.xy + uTextureTransform.zw;
-    vWorld = world;
+#endif
 #ifdef SHADOWS
-    vShadow = uShadowMatrix * vec4(world + normalize(n) * 0.04, 1.0);
+    vec4 s = uShadowMatrix * vec4(world + n * 0.04, 1.0);
+    vShadow = s.xyz / s.w * 0.5 + 0.5;
 #endif
     gl_Position = uViewProjection * vec4(world, 1.0);
 }
@@ -59,12 +73,15 @@ inline constexpr const char* kLitFragment = R"(
 precision highp float;
 precision mediump sampler2DShadow;
 
-in vec3 vNormal;
-in vec4 vColor;
+in vec3 vAmbient;
+in vec3 vSun;
+in vec4 vWorldAlpha;
+#ifdef TEXTURED
 in vec2 vUv;
-in vec3 vWorld;
+uniform sampler2D uTexture;
+#endif
 #ifdef SHADOWS
-in vec4 vShadow;
+in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
 uniform float uShadowStrength;
@@ -72,12 +89,6 @@ uniform float uShadowSoft;
 uniform float uShadowDistance;
 uniform float uReceiveShadows;
 #endif
-
-uniform sampler2D uTexture;
-uniform vec3 uLightDirection;  // towards the light
-uniform vec3 uLightColor;
-uniform vec3 uSky;
-uniform vec3 uGround;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, 1 / (end - start); 0 for none
 uniform vec3 uEye;
@@ -85,12 +96,11 @@ uniform vec3 uEye;
 out vec4 fragColor;
 
 void main() {
-    vec3 n = normalize(vNormal);
-    float direct = max(dot(n, uLightDirection), 0.0);
+    vec3 sun = vSun;
+    float eyeDistance = distance(vWorldAlpha.xyz, uEye);
 #ifdef SHADOWS
-    vec3 s = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-    if (uReceiveShadows > 0.5 && direct > 0.0 && distance(vWorld, uEye) < uShadowDistance && s.z < 1.0 &&
-        all(greaterThan(s.xy, vec2(0.0))) && all(lessThan(s.xy, vec2(1.0)))) {
+    vec3 s = vShadow;
+    if (uReceiveShadows > 0.5 && eyeDistance < uShadowDistance && s.z < 1.0 && all(greaterThan(s.xy, vec2(0.0))) && all(lessThan(s.xy, vec2(1.0)))) {
         float z = s.z - 0.0015;
         // One filtered lookup already blends four texels; soft shadows take four of them.
         float lit;
@@ -103,17 +113,20 @@ void main() {
         } else {
             lit = texture(uShadowMap, vec3(s.xy, z));
         }
-        direct *= mix(1.0, lit, uShadowStrength);
+        sun *= mix(1.0, lit, uShadowStrength);
     }
 #endif
-    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    vec3 color = vAmbient + sun;
+    float alpha = vWorldAlpha.w;
+#ifdef TEXTURED
     vec4 tex = texture(uTexture, vUv);
-    vec3 color = vColor.rgb * tex.rgb * (ambient + uLightColor * direct);
+    color *= tex.rgb;
+    alpha *= tex.a;
+#endif
     if (uFog.y > 0.0) {
-        float f = clamp((distance(vWorld, uEye) - uFog.x) * uFog.y, 0.0, 1.0);
-        color = mix(color, uFogColor, f);
+        color = mix(color, uFogColor, clamp((eyeDistance - uFog.x) * uFog.y, 0.0, 1.0));
     }
-    fragColor = vec4(color, vColor.a * tex.a);
+    fragColor = vec4(color, alpha);
 }
 )";
 

@@ -20,6 +20,7 @@
 #include "engine/render/font_atlas.h"
 #include "engine/render/gl_shaders_internal.h"
 #include "engine/render/mesh_library.h"
+#include "engine/render/render_scale.h"
 #include "engine/render/render_world.h"
 #include "engine/render/sprite_library.h"
 #include "engine/render/texture_library.h"
@@ -163,7 +164,9 @@ Matrix4x4 lookAlong(Vector3 forward) {
 
 struct RenderSystem::Impl {
     bool ready = false;
-    Program lit, litShadowed, depth, particle, ui;
+    // The lit program by [shadows][textured].
+    Program lit[2][2];
+    Program depth, particle, ui;
     std::vector<GpuMesh> meshes, farMeshes;
     GLuint instanceBuffer = 0, shadowInstanceBuffer = 0;
     GLuint particleVao = 0, particleCorners = 0, particleBuffer = 0;
@@ -173,6 +176,11 @@ struct RenderSystem::Impl {
     std::unordered_set<std::string> missingTextures;
     GLuint shadowFbo = 0, shadowMap = 0;
     int shadowSize = 0;
+    // The 3D pass's own target while it is drawn below the window's resolution.
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    int sceneW = 0, sceneH = 0;
+    RenderScale scale;
+    bool scaleFixed = false;
     int maxTextureSize = 2048;
     int qualityListener = 0;
     bool qualityChanged = true;
@@ -198,11 +206,14 @@ struct RenderSystem::Impl {
     void upload(GpuMesh& gpu, const MeshData& data, std::uint32_t version);
     GLuint texture(const std::string& name);
     bool ensureShadowMap(int size);
+    bool ensureSceneTarget(int w, int h);
+    void releaseSceneTarget();
     Matrix4x4 shadowMatrix(const Camera& cam, float aspect, Vector3 lightForward, float distance,
                            int size) const;
     void uploadInstances(const DrawList& list, GLuint buffer);
     // The list's instances must be in `buffer` already.
-    void drawBatches(const DrawList& list, Program& program, bool shadowPass, GLuint buffer,
+    // `programs`: the untextured and the textured variant; the shadow pass uses the first only.
+    void drawBatches(const DrawList& list, Program* programs, bool shadowPass, GLuint buffer,
                      bool transparent);
     void drawParticles(const Matrix4x4& viewProjection, const Camera& cam, Color fog, Vector2 fogRange);
     void drawUi(int w, int h);
@@ -241,6 +252,16 @@ const RenderStats& RenderSystem::stats() const {
     return impl_->stats;
 }
 
+void RenderSystem::setRenderScale(std::optional<float> fixed) {
+    Impl& d = *impl_;
+    d.scaleFixed = fixed.has_value();
+    if (fixed) {
+        d.scale.setFixed(*fixed);
+    } else {
+        d.scale.setRange(QualitySettings::current().minRenderScale, 1.0f);
+    }
+}
+
 void RenderSystem::setFinishFrames(bool on) {
     impl_->finishFrames = on;
 }
@@ -268,12 +289,20 @@ bool RenderSystem::Impl::init() {
         Debug::LogWarning(std::string("renderer: context is \"") + version +
                           "\", not OpenGL ES; trying anyway");
     }
-    lit.id = link(glsl::kLitVertex, glsl::kLitFragment, "", "lit");
-    litShadowed.id = link(glsl::kLitVertex, glsl::kLitFragment, "#define SHADOWS 1\n", "shadowed lit");
+    for (int shadowed = 0; shadowed < 2; ++shadowed) {
+        for (int textured = 0; textured < 2; ++textured) {
+            const std::string defines =
+                std::string(shadowed ? "#define SHADOWS 1\n" : "") + (textured ? "#define TEXTURED 1\n" : "");
+            lit[shadowed][textured].id = link(glsl::kLitVertex, glsl::kLitFragment, defines, "lit");
+            if (!lit[shadowed][textured].id) {
+                return false;
+            }
+        }
+    }
     depth.id = link(glsl::kDepthVertex, glsl::kDepthFragment, "", "shadow depth");
     particle.id = link(glsl::kParticleVertex, glsl::kParticleFragment, "", "particle");
     ui.id = link(glsl::kUiVertex, glsl::kUiFragment, "", "UI");
-    if (!lit.id || !litShadowed.id || !depth.id || !particle.id || !ui.id) {
+    if (!depth.id || !particle.id || !ui.id) {
         return false;
     }
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
@@ -339,7 +368,7 @@ bool RenderSystem::Impl::init() {
 }
 
 void RenderSystem::Impl::release() {
-    if (!lit.id && !instanceBuffer && !ready) {
+    if (!lit[0][0].id && !instanceBuffer && !ready) {
         return;
     }
     for (auto* list : {&meshes, &farMeshes}) {
@@ -370,7 +399,8 @@ void RenderSystem::Impl::release() {
     glDeleteFramebuffers(1, &shadowFbo);
     shadowFbo = 0;
     shadowSize = 0;
-    for (Program* p : {&lit, &litShadowed, &depth, &particle, &ui}) {
+    releaseSceneTarget();
+    for (Program* p : {&lit[0][0], &lit[0][1], &lit[1][0], &lit[1][1], &depth, &particle, &ui}) {
         glDeleteProgram(p->id);
         p->id = 0;
         p->uniforms.clear();
@@ -472,6 +502,7 @@ bool RenderSystem::Impl::ensureShadowMap(int size) {
     }
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteTextures(1, &shadowMap);
+    shadowFbo = shadowMap = 0;
     glGenTextures(1, &shadowMap);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
@@ -500,6 +531,43 @@ bool RenderSystem::Impl::ensureShadowMap(int size) {
     }
     shadowSize = size;
     return true;
+}
+
+bool RenderSystem::Impl::ensureSceneTarget(int w, int h) {
+    if (sceneFbo && sceneW == w && sceneH == h) {
+        return true;
+    }
+    releaseSceneTarget();
+    glGenRenderbuffers(1, &sceneColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glGenRenderbuffers(1, &sceneDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &sceneFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        Debug::LogError("renderer: the scaled scene framebuffer is incomplete; drawing at full resolution");
+        releaseSceneTarget();
+        scale.setFixed(1.0f);
+        return false;
+    }
+    sceneW = w;
+    sceneH = h;
+    return true;
+}
+
+void RenderSystem::Impl::releaseSceneTarget() {
+    glDeleteFramebuffers(1, &sceneFbo);
+    glDeleteRenderbuffers(1, &sceneColor);
+    glDeleteRenderbuffers(1, &sceneDepth);
+    sceneFbo = sceneColor = sceneDepth = 0;
+    sceneW = sceneH = 0;
 }
 
 Matrix4x4 RenderSystem::Impl::shadowMatrix(const Camera& cam, float aspect, Vector3 lightForward,
@@ -536,8 +604,9 @@ Matrix4x4 RenderSystem::Impl::shadowMatrix(const Camera& cam, float aspect, Vect
     return projection * view;
 }
 
-void RenderSystem::Impl::drawBatches(const DrawList& list, Program& program, bool shadowPass, GLuint buffer,
+void RenderSystem::Impl::drawBatches(const DrawList& list, Program* programs, bool shadowPass, GLuint buffer,
                                      bool transparent) {
+    GLuint inUse = 0;
     for (const DrawBatch& b : list.batches) {
         if (b.key.transparent != transparent || b.count == 0) {
             continue;
@@ -546,11 +615,18 @@ void RenderSystem::Impl::drawBatches(const DrawList& list, Program& program, boo
         if (!m.vao || m.indexCount == 0) {
             continue;
         }
+        Program& program = programs[!shadowPass && b.key.textured ? 1 : 0];
+        if (program.id != inUse) {
+            glUseProgram(program.id);
+            inUse = program.id;
+        }
         if (!shadowPass) {
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, b.key.textured ? texture(b.texture) : white);
-            const Vector4 t = b.key.textured ? b.textureTransform : Vector4{1, 1, 0, 0};
-            glUniform4f(program["uTextureTransform"], t.x, t.y, t.z, t.w);
+            if (b.key.textured) {
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, texture(b.texture));
+                const Vector4 t = b.textureTransform;
+                glUniform4f(program["uTextureTransform"], t.x, t.y, t.z, t.w);
+            }
             glUniform1f(program["uReceiveShadows"], b.key.receiveShadows ? 1.0f : 0.0f);
         }
         glBindVertexArray(m.vao);
@@ -687,6 +763,7 @@ void RenderSystem::renderFrame(int drawableWidth, int drawableHeight) {
     if (d.hadFrame) {
         const float ms = std::chrono::duration<float, std::milli>(start - d.lastFrame).count();
         d.stats.frameMs = d.stats.frameMs > 0 ? d.stats.frameMs * 0.9f + ms * 0.1f : ms;
+        d.scale.update(ms);
     }
     d.lastFrame = start;
     d.hadFrame = true;
@@ -702,6 +779,10 @@ void RenderSystem::renderFrame(int drawableWidth, int drawableHeight) {
     s.height = drawableHeight;
     s.shadows = false;
     d.walkMs = 0;
+    if (d.qualityChanged && !d.scaleFixed) {
+        const QualityPreset& q = QualitySettings::current();
+        d.scale.setRange(q.minRenderScale, 1.0f);
+    }
 
     Camera* cam = Camera::main();
     if (!cam) {
@@ -713,15 +794,33 @@ void RenderSystem::renderFrame(int drawableWidth, int drawableHeight) {
     }
     const RenderEnvironment& env = RenderWorld::environment();
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, drawableWidth, drawableHeight);
+    // The 3D pass below full resolution goes to its own target and is stretched onto the window.
+    int sceneW = drawableWidth;
+    int sceneH = drawableHeight;
+    const float scale = cam ? d.scale.scale() : 1.0f;
+    if (scale < 0.999f) {
+        sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(drawableWidth) * scale)));
+        sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(drawableHeight) * scale)));
+    }
+    const bool scaled =
+        (sceneW != drawableWidth || sceneH != drawableHeight) && d.ensureSceneTarget(sceneW, sceneH);
+    if (!scaled) {
+        sceneW = drawableWidth;
+        sceneH = drawableHeight;
+    }
+    const GLuint sceneTarget = scaled ? d.sceneFbo : 0;
+    s.sceneWidth = sceneW;
+    s.sceneHeight = sceneH;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
+    glViewport(0, 0, sceneW, sceneH);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     if (!cam) {
         glClearColor(0.08f, 0.09f, 0.11f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
-        const float aspect = static_cast<float>(drawableWidth) / static_cast<float>(drawableHeight);
+        const float aspect = static_cast<float>(sceneW) / static_cast<float>(sceneH);
         const Matrix4x4 viewProjection = cam->projectionMatrix(aspect) * cam->worldToCameraMatrix();
         const Vector3 eye = cam->transform()->position();
 
@@ -782,10 +881,10 @@ void RenderSystem::renderFrame(int drawableWidth, int drawableHeight) {
             glUseProgram(d.depth.id);
             setMatrix(d.depth["uViewProjection"], lightMatrix);
             d.uploadInstances(d.casters, d.shadowInstanceBuffer);
-            d.drawBatches(d.casters, d.depth, true, d.shadowInstanceBuffer, false);
+            d.drawBatches(d.casters, &d.depth, true, d.shadowInstanceBuffer, false);
             glDisable(GL_POLYGON_OFFSET_FILL);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glViewport(0, 0, drawableWidth, drawableHeight);
+            glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
+            glViewport(0, 0, sceneW, sceneH);
             s.shadowTriangles = d.casters.triangles;
             s.shadows = true;
         }
@@ -794,7 +893,7 @@ void RenderSystem::renderFrame(int drawableWidth, int drawableHeight) {
         main.viewProjection = viewProjection;
         main.eye = eye;
         main.cullingMask = cam->cullingMask;
-        main.lodDistance = env.lodDistance;
+        main.lodDistance = env.lodDistance * preset.lodScale;
         const Clock::time_point walk = Clock::now();
         d.builder.build(main, d.view);
         d.walkMs += msSince(walk);
@@ -819,26 +918,33 @@ void RenderSystem::renderFrame(int drawableWidth, int drawableHeight) {
                                      ? Vector2{env.fogStart, 1.0f / (env.fogEnd - env.fogStart)}
                                      : Vector2{0, 0};
 
-        Program& program = shadows ? d.litShadowed : d.lit;
-        glUseProgram(program.id);
-        setMatrix(program["uViewProjection"], viewProjection);
-        const Vector3 toLight = -lightForward;
-        glUniform3f(program["uLightDirection"], toLight.x, toLight.y, toLight.z);
-        setColor3(program["uLightColor"], lightColor, kLightScale);
-        setColor3(program["uSky"], env.ambientSky, kAmbientScale * env.ambientIntensity);
-        setColor3(program["uGround"], env.ambientGround, kAmbientScale * env.ambientIntensity);
-        setColor3(program["uFogColor"], fog);
-        glUniform2f(program["uFog"], fogRange.x, fogRange.y);
-        glUniform3f(program["uEye"], eye.x, eye.y, eye.z);
-        glUniform1i(program["uTexture"], 0);
+        Program* programs = d.lit[shadows ? 1 : 0];
+        for (int textured = 0; textured < 2; ++textured) {
+            Program& program = programs[textured];
+            glUseProgram(program.id);
+            setMatrix(program["uViewProjection"], viewProjection);
+            const Vector3 toLight = -lightForward;
+            glUniform3f(program["uLightDirection"], toLight.x, toLight.y, toLight.z);
+            setColor3(program["uLightColor"], lightColor, kLightScale);
+            setColor3(program["uSky"], env.ambientSky, kAmbientScale * env.ambientIntensity);
+            setColor3(program["uGround"], env.ambientGround, kAmbientScale * env.ambientIntensity);
+            setColor3(program["uFogColor"], fog);
+            glUniform2f(program["uFog"], fogRange.x, fogRange.y);
+            glUniform3f(program["uEye"], eye.x, eye.y, eye.z);
+            if (textured) {
+                glUniform1i(program["uTexture"], 0);
+            }
+            if (shadows) {
+                setMatrix(program["uShadowMatrix"], lightMatrix);
+                glUniform1i(program["uShadowMap"], 3);
+                glUniform2f(program["uShadowTexel"], 1.0f / static_cast<float>(d.shadowSize),
+                            1.0f / static_cast<float>(d.shadowSize));
+                glUniform1f(program["uShadowStrength"], Mathf::Clamp01(env.shadowStrength));
+                glUniform1f(program["uShadowSoft"], sun->shadows == LightShadows::Soft ? 1.0f : 0.0f);
+                glUniform1f(program["uShadowDistance"], preset.shadowDistance);
+            }
+        }
         if (shadows) {
-            setMatrix(program["uShadowMatrix"], lightMatrix);
-            glUniform1i(program["uShadowMap"], 3);
-            glUniform2f(program["uShadowTexel"], 1.0f / static_cast<float>(d.shadowSize),
-                        1.0f / static_cast<float>(d.shadowSize));
-            glUniform1f(program["uShadowStrength"], Mathf::Clamp01(env.shadowStrength));
-            glUniform1f(program["uShadowSoft"], sun->shadows == LightShadows::Soft ? 1.0f : 0.0f);
-            glUniform1f(program["uShadowDistance"], preset.shadowDistance);
             glActiveTexture(GL_TEXTURE3);
             glBindTexture(GL_TEXTURE_2D, d.shadowMap);
         }
@@ -850,11 +956,11 @@ void RenderSystem::renderFrame(int drawableWidth, int drawableHeight) {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         d.uploadInstances(d.view, d.instanceBuffer);
-        d.drawBatches(d.view, program, false, d.instanceBuffer, false);
+        d.drawBatches(d.view, programs, false, d.instanceBuffer, false);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        d.drawBatches(d.view, program, false, d.instanceBuffer, true);
+        d.drawBatches(d.view, programs, false, d.instanceBuffer, true);
         glDisable(GL_CULL_FACE);
         d.drawParticles(viewProjection, *cam, fog, fogRange);
         glDepthMask(GL_TRUE);
@@ -863,6 +969,14 @@ void RenderSystem::renderFrame(int drawableWidth, int drawableHeight) {
             glBindTexture(GL_TEXTURE_2D, 0);
             glActiveTexture(GL_TEXTURE0);
         }
+    }
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, drawableWidth, drawableHeight, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, drawableWidth, drawableHeight);
     }
     d.drawUi(drawableWidth, drawableHeight);
     glDepthMask(GL_TRUE);

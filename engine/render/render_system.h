@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -32,6 +33,7 @@ struct RenderStats {
     int uiQuads = 0;
     bool shadows = false;
     int width = 0, height = 0;
+    int sceneWidth = 0, sceneHeight = 0;  // of the 3D pass, below width x height while it is scaled
 };
 
 class RenderSystem {
@@ -56,6 +58,10 @@ public:
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
     // readPixels into a PNG file; false (with a line in the log) when it cannot be written.
     bool writePng(const std::filesystem::path& path) const;
+
+    // The 3D pass's resolution as a share of the window's: fixed, or (nullopt, the default) adapting to
+    // hold 60 frames a second within the range the quality preset allows. The UI stays at full resolution.
+    void setRenderScale(std::optional<float> fixed);
 
     // Each frame waits for the GPU at its end, so the wait is measured apart from the swap (frame
     // statistics). Off by default: a pipelined GPU keeps working while the next frame is prepared.

@@ -96,6 +96,12 @@ TEST_F(DrawListTest, FarCellsDrawTheCheapMeshAndShadowsAlwaysDo) {
     for (const DrawBatch& b : list.batches) {
         ASSERT_EQ(b.key.mesh, stalk);
         (b.key.lowDetail ? farCount : nearCount) += static_cast<int>(b.count);
+        // Each piece by its own distance, not its cell's: the switch is a circle around the eye.
+        for (std::uint32_t i = b.first; i < b.first + b.count; ++i) {
+            const float* r = list.instances[i].rows;
+            const float d = Vector3::Distance({r[3], r[7], r[11]}, cam->transform()->position());
+            ASSERT_EQ(b.key.lowDetail, d > 30.0f) << "a piece " << d << " m away";
+        }
     }
     EXPECT_GT(nearCount, 0);
     EXPECT_GT(farCount, nearCount * 4) << "most of a field seen from its edge is far away";
