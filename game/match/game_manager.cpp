@@ -19,6 +19,7 @@
 #include "game/ads/ads_controller.h"
 #include "game/data/sound_manager.h"
 #include "game/match/match_internal.h"
+#include "game/settings/graphics_quality.h"
 #include "game/vehicles/player_control.h"
 #include "game/vehicles/simple_follow_cam.h"
 #include "game/vehicles/tractor_movement.h"
@@ -29,7 +30,6 @@ using match_internal::show;
 
 namespace {
 
-constexpr int kLowMemoryMb = 2048;
 // Crops per load of a vehicle fresh from the garage; used only to fill a short target table.
 constexpr int kDefaultCapasityOfNode = 50;
 
@@ -56,13 +56,8 @@ void GameManager::Awake() {
         Debug::LogError("GameManager: no scenery for level " + std::to_string(lvlIndex));
     }
 
-    if (Device::systemMemorySize() <= kLowMemoryMb) {
-        QualitySettings::SetQualityLevel(0);
-        show(light);
-    } else {
-        show(shadowLight);
-        QualitySettings::SetQualityLevel(2);
-    }
+    // The player's quality choice; by default the device's memory decides.
+    graphics_quality::ShowLighting(graphics_quality::Apply(), light.get(), shadowLight.get());
 }
 
 void GameManager::Start() {
