@@ -15,6 +15,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/renderer.h"
+#include "engine/core/time.h"
 #include "engine/platform/device.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/font_atlas.h"
@@ -181,6 +182,7 @@ struct RenderSystem::Impl {
     int sceneW = 0, sceneH = 0;
     RenderScale scale;
     bool scaleFixed = false;
+    long long lastGameFrame = -1;
     int maxTextureSize = 2048;
     int qualityListener = 0;
     bool qualityChanged = true;
@@ -763,7 +765,13 @@ void RenderSystem::renderFrame(int drawableWidth, int drawableHeight) {
     if (d.hadFrame) {
         const float ms = std::chrono::duration<float, std::milli>(start - d.lastFrame).count();
         d.stats.frameMs = d.stats.frameMs > 0 ? d.stats.frameMs * 0.9f + ms * 0.1f : ms;
-        d.scale.update(ms);
+        // A stopped clock shows a still picture: it keeps its resolution rather than sharpen under a
+        // pause panel, and redraws while the game waits in the background are not frames of play.
+        const long long gameFrame = Time::frameCount();
+        if (Time::timeScale() > 0.0f && gameFrame != d.lastGameFrame) {
+            d.scale.update(ms);
+        }
+        d.lastGameFrame = gameFrame;
     }
     d.lastFrame = start;
     d.hadFrame = true;
