@@ -40,6 +40,7 @@ struct PlayOptions {
     std::optional<int> frames;
     std::string scene{kMenuScene};
     std::optional<int> level;
+    std::optional<int> vehicle;
     std::string showAd;
     std::string driver{"player"};
     std::string stats;
@@ -120,6 +121,9 @@ void enterScene(Engine& engine, const PlayOptions& play) {
     }
     if (play.level) {
         SaveStore::SetInt("Current_Level", *play.level);
+    }
+    if (play.vehicle) {
+        SaveStore::SetInt("Player_Index", *play.vehicle);
     }
     if (play.scene != kMenuScene) {
         engine.loadSceneNow(play.scene);
@@ -281,6 +285,8 @@ void addPlayCommand(CLI::App& app, const CommonOptions& options, int& status) {
                     "Open this screen of the menu at its start: garage, levels or settings")
         ->check(CLI::IsMember({"garage", "levels", "settings"}));
     cmd->add_option("--level", play.level, "Level to play, 0 to 9 (sets the chosen level first)")
+        ->check(CLI::Range(0, 9));
+    cmd->add_option("--vehicle", play.vehicle, "Vehicle to drive, 0 to 9 (sets the chosen vehicle first)")
         ->check(CLI::Range(0, 9));
     cmd->add_option(
            "--driver", play.driver,
