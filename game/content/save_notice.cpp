@@ -14,14 +14,13 @@ constexpr Color kBack = Color::hex(0x7A1E1E, 0.9f);
 constexpr Color kInk = Color::hex(0xFFF4DC);
 }  // namespace
 
-void BuildSaveNotice() {
+void BuildSaveNotice(Vector2 anchor, Vector2 at) {
     GameObject* canvas = ui::canvas("SaveNoticeCanvas", kSortingOrder);
     auto* notice = canvas->AddComponent<SaveNotice>();
 
-    // The top left corner, clear of the clock, the standings, the steering hint and an ads banner; it never
-    // takes a press.
+    // It never takes a press: whatever it covers still works.
     GameObject* panel = ui::object("SaveNotice", canvas->transform());
-    ui::rect(panel)->Place({0, 1}, {24, -24}, {640, 112});
+    ui::rect(panel)->Place(anchor, at, {640, 112});
     ui::image(panel, kBack, "pill", /*takesPointer=*/false);
 
     GameObject* title = ui::object("Title", panel->transform());

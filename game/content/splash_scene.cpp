@@ -95,7 +95,8 @@ void BuildSplash() {
         Destroy(own);
     }
     menu->not_enough_Obj = shop.notEnough;
-    BuildSaveNotice();
+    // Above the menu buttons: the corners hold the settings, the free coins and the balance.
+    BuildSaveNotice({0.5f, 0}, {0, 350});
 }
 
 }  // namespace
