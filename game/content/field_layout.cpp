@@ -9,10 +9,11 @@ namespace {
 // The shipped catalogue's fields together; used only when the catalogue is missing.
 constexpr FieldRect kFallbackField{449.5f, 550.5f, -92.0f, 0.0f};
 
-// Markers start this far outside the field's edge and are this thick; the near one stays behind the
-// spawn points. Thick enough that a vehicle crossing one at full speed is turned again (every 2 s) before it
-// comes out the far side: nothing else stops it at the fence.
-constexpr float kMarkerGap = 0.5f;
+// Markers start this far outside the field's edge, about where its fence stands, so a vehicle's turn
+// sensors (well ahead of its cutter) meet one only once the cutter has taken the edge rows; and they are this
+// thick; the near one stays behind the spawn points. Thick enough that a vehicle crossing one at full speed
+// is turned again (every 2 s) before it comes out the far side: nothing else stops it at the fence.
+constexpr float kMarkerGap = 3.5f;
 constexpr float kMarkerDepth = 16.0f;
 constexpr float kNearMarkerStart = 7.0f;
 constexpr float kMarkerHeight = 3.0f;

@@ -33,7 +33,9 @@ namespace {
 
 // Crops per cart load of a vehicle fresh from the garage: a load completes on the next one.
 constexpr int kCapasityOfNode = 50;
-constexpr Vector3 kFollowOffset{10, 15, -10};
+// From the road side, looking into the field a little across it: a match starts by driving into the
+// field, and the view reaches furthest toward the top of the screen.
+constexpr Vector3 kFollowOffset{6, 15, 11};
 // Where the camera waits before the player's vehicle exists: over the middle of the spawn points.
 constexpr Vector3 kSpawnCentre{500, 0, 3};
 constexpr Vector3 kSunEuler{50, -30, 0};
@@ -89,10 +91,13 @@ void buildPlayArea() {
 
     BuildSharedScenery(nullptr, largest);
     GameObject* sceneries = makeEmpty("Environments", nullptr);
-    const std::vector<GameObject*> environments =
-        BuildEnvironments(sceneries->transform(), catalogue, largest);
-    GameObject* markers = makeEmpty("TurnMarkers", nullptr);
-    BuildTurnMarkers(markers->transform(), largest);
+    const std::vector<GameObject*> environments = BuildEnvironments(sceneries->transform(), catalogue);
+    // Each level's turn markers line its own field and come and go with its scenery.
+    for (int level = 0; level < static_cast<int>(environments.size()); ++level) {
+        GameObject* markers =
+            makeEmpty("TurnMarkers", environments[static_cast<std::size_t>(level)]->transform());
+        BuildTurnMarkers(markers->transform(), levelField(catalogue, level));
+    }
 
     GameObject* light = buildLight("Light", 1.0f, LightShadows::None);
     GameObject* shadowLight = buildLight("ShadowLight", 1.1f, LightShadows::Soft);

@@ -16,13 +16,16 @@ namespace {
 
 namespace p = paint;
 
-// Fences stand this far outside the largest field, beyond the turn markers; the near one between the
-// markers and the road.
-constexpr float kFenceOffset = 6.0f;
-constexpr float kNearFenceZ = 12.0f;
+// Each level's fences stand this far outside its own field, so opponents, who steer by them, stay among the
+// crops; the near one runs just behind the spawn points for every level, leaving no lane along it to idle in.
+constexpr float kFenceOffset = 4.0f;
+constexpr float kNearFenceZ = 8.0f;
 constexpr float kRoadZ = 18.0f;
 constexpr float kRoadWidth = 6.0f;
 constexpr float kFenceSegment = 10.0f;
+// The near fence's gate, where the farm track comes in.
+constexpr float kGateMinX = 497.0f;
+constexpr float kGateMaxX = 503.0f;
 constexpr float kGroundMargin = 90.0f;
 
 // Scenery placement must not draw from the game's shared generator (a seeded match would change), so it
@@ -144,7 +147,7 @@ constexpr std::array<LevelTheme, Level_Manager::kLevelCount> kThemes{{
     {"drought", p::kSand, "dead_tree", p::kBark, false, "patch", p::kSand, "rock", p::kStone},
 }};
 
-GameObject* buildEnvironment(Transform* parent, int level, const FieldRect& field, const FieldRect& largest) {
+GameObject* buildEnvironment(Transform* parent, int level, const FieldRect& field) {
     const LevelTheme& theme = kThemes[static_cast<std::size_t>(level)];
     GameObject* env = makeEmpty("Environment_" + std::to_string(level + 1), parent);
     Transform* e = env->transform();
@@ -155,10 +158,17 @@ GameObject* buildEnvironment(Transform* parent, int level, const FieldRect& fiel
              {(field.minX + field.maxX) * 0.5f, 0.005f, (field.minZ + field.maxZ) * 0.5f},
              {field.maxX - field.minX + 2, 0.01f, field.maxZ - field.minZ + 2});
 
+    // This level's fences; the near fence's gate is shared scenery.
+    const float fenceMinX = field.minX - kFenceOffset;
+    const float fenceMaxX = field.maxX + kFenceOffset;
+    const float fenceMinZ = field.minZ - kFenceOffset;
+    buildFenceLine(e, "Fence_Far", {fenceMinX, 0, fenceMinZ}, {fenceMaxX, 0, fenceMinZ});
+    buildFenceLine(e, "Fence_West", {fenceMinX, 0, fenceMinZ}, {fenceMinX, 0, kNearFenceZ});
+    buildFenceLine(e, "Fence_East", {fenceMaxX, 0, fenceMinZ}, {fenceMaxX, 0, kNearFenceZ});
+    buildFenceLine(e, "Fence_Near_West", {fenceMinX, 0, kNearFenceZ}, {kGateMinX, 0, kNearFenceZ});
+    buildFenceLine(e, "Fence_Near_East", {kGateMaxX, 0, kNearFenceZ}, {fenceMaxX, 0, kNearFenceZ});
+
     // Tree lines beyond the fences: the far side and both flanks.
-    const float fenceMinX = largest.minX - kFenceOffset;
-    const float fenceMaxX = largest.maxX + kFenceOffset;
-    const float fenceMinZ = largest.minZ - kFenceOffset;
     int n = 0;
     auto tree = [&](float x, float z) {
         const float size = scatter.next(0.8f, 1.3f);
@@ -219,26 +229,15 @@ void BuildSharedScenery(Transform* parent, const FieldRect& largest) {
     makePart(gate->transform(), "Bar", "fence", p::kWhiteTrim, {0, 0, 0}, {6, 1.2f, 0.2f});
     addBox(ground, {1, 1, 1});
 
-    const float fMinX = largest.minX - kFenceOffset;
-    const float fMaxX = largest.maxX + kFenceOffset;
-    const float fMinZ = largest.minZ - kFenceOffset;
-    buildFenceLine(s, "Fence_Far", {fMinX, 0, fMinZ}, {fMaxX, 0, fMinZ});
-    buildFenceLine(s, "Fence_West", {fMinX, 0, fMinZ}, {fMinX, 0, kNearFenceZ});
-    buildFenceLine(s, "Fence_East", {fMaxX, 0, fMinZ}, {fMaxX, 0, kNearFenceZ});
-    // The near fence leaves a gate where the farm track comes in.
-    buildFenceLine(s, "Fence_Near_West", {fMinX, 0, kNearFenceZ}, {497, 0, kNearFenceZ});
-    buildFenceLine(s, "Fence_Near_East", {503, 0, kNearFenceZ}, {fMaxX, 0, kNearFenceZ});
-
     buildRoad(s, minX, maxX);
     buildFarmyard(s, {465, 0, kRoadZ + kRoadWidth * 0.5f + 6});
     makePart(s, "SignBoard", "sign", p::kWood, {512, 0, kNearFenceZ + 1.5f}, {2.4f, 2.2f, 0.2f});
 }
 
-std::vector<GameObject*> BuildEnvironments(Transform* parent, const Level_Manager* catalogue,
-                                           const FieldRect& largest) {
+std::vector<GameObject*> BuildEnvironments(Transform* parent, const Level_Manager* catalogue) {
     std::vector<GameObject*> out;
     for (int level = 0; level < Level_Manager::kLevelCount; ++level) {
-        out.push_back(buildEnvironment(parent, level, levelField(catalogue, level), largest));
+        out.push_back(buildEnvironment(parent, level, levelField(catalogue, level)));
     }
     return out;
 }

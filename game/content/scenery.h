@@ -11,12 +11,12 @@ class Transform;
 
 namespace content {
 
-// Ground, road, fences and farmyard around `largest` (the union of every level's field). The ground is
-// one flat solid on the layer "Ground" whose top is y = 0; the fences are solids opponents steer away from.
+// Ground, road, the near fence's gate and farmyard around `largest` (the union of every level's field). The
+// ground is one flat solid on the layer "Ground" whose top is y = 0.
 void BuildSharedScenery(Transform* parent, const FieldRect& largest);
 
-// One inactive scenery per level, in level order; the match controller shows the one of its level.
-std::vector<GameObject*> BuildEnvironments(Transform* parent, const Level_Manager* catalogue,
-                                           const FieldRect& largest);
+// One inactive scenery per level, in level order; the match controller shows the one of its level. Each
+// has fences around its own field, solids that opponents steer away from.
+std::vector<GameObject*> BuildEnvironments(Transform* parent, const Level_Manager* catalogue);
 
 }  // namespace content

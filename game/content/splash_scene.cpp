@@ -34,7 +34,7 @@ MenuWorld buildFarm() {
     BuildSharedScenery(nullptr, largest);
     MenuWorld world;
     world.sceneries = makeEmpty("AllPlants", nullptr);
-    world.levelSceneries = BuildEnvironments(world.sceneries->transform(), catalogue, largest);
+    world.levelSceneries = BuildEnvironments(world.sceneries->transform(), catalogue);
     world.sceneries->SetActive(false);
     return world;
 }

@@ -29,6 +29,11 @@ namespace {
 
 using R = Role;
 
+constexpr float kTurnSpeed = 520.0f;
+constexpr float kRivalCutterShare = 0.75f;
+// Daylight between a cart and the next on the straight.
+constexpr float kCartClearance = 0.45f;
+
 // --- head shapes -------------------------------------------------------------------------------------------
 // Ground is at y = -0.75; wheels of diameter d stand at y = d / 2 - 0.75.
 
@@ -391,19 +396,23 @@ struct CutterFrame {
     float depth;
 };
 
-CutterFrame cutterFrame(const VehicleDef& def) {
+CutterFrame cutterFrame(const VehicleDef& def, bool rival) {
     const float front = def.headSize.z - kPivotToRear;
     const float depth = 0.8f;
     // From just above the ground to just over the crops' tops.
     const float bottom = 0.05f - kPivotHeight;
     const float height = 0.9f;
-    const float width = def.cutterWidth / (1.0f + kCutterFirstFrameGrowth);
+    // Rivals work a narrower cut than the player's vehicle of the same shape: kept among the crops by their
+    // fences, at full width they would clear most of a field before the player could reach the target.
+    // Still wider than the body, which would flatten what the cutter misses.
+    const float full = def.cutterWidth / (1.0f + kCutterFirstFrameGrowth);
+    const float width = rival ? std::max(full * kRivalCutterShare, def.headSize.x + 0.2f) : full;
     return {{0, bottom + height * 0.5f, front + depth * 0.5f + 0.05f}, width, height, depth};
 }
 
 // The cutter: a trigger box ahead of the head's front, with its drawn parts.
 GameObject* buildCutter(Transform* head, const VehicleDef& def, const Livery& livery, Driver driver) {
-    const auto [centre, width, height, depth] = cutterFrame(def);
+    const auto [centre, width, height, depth] = cutterFrame(def, driver == Driver::Opponent);
     GameObject* cutter = makeEmpty("Cutter", head, centre);
     cutter->setTag("FrontPoint");
     // Opponents' rays pass through cutters: a ray stuck on its own cutter would never see what lies ahead.
@@ -472,7 +481,8 @@ GameObject* buildHead(GameObject* root, const VehicleDef& def, const Livery& liv
     GameObject* sensor =
         makeEmpty("CrashSensor", head->transform(), {0, size.y * 0.5f - kPivotHeight, front - 0.35f});
     sensor->setTag("Detector");
-    addBox(sensor, {size.x * 0.9f, size.y * 0.6f, 0.9f}, {}, true);
+    // The middle of the nose only: a vehicle grazing past another's front corner drives on.
+    addBox(sensor, {size.x * 0.5f, size.y * 0.6f, 0.4f}, {}, true);
     auto* detector = sensor->AddComponent<Detector>();
     detector->root = train;
     train->detector = detector;
@@ -509,10 +519,16 @@ GameObject* buildHead(GameObject* root, const VehicleDef& def, const Livery& liv
         steering->forwardSpeed = 0;
         steering->strafeSpeed = 0;
         steering->backwardSpeed = 0;
+        // 208 degrees a second at full tilt: even the slowest head turns on a circle wider than it is long,
+        // so its carts have room to come round behind it.
+        steering->turnSpeed = kTurnSpeed;
     } else {
         // Skipped by the opponent's own rays from the start; its safe zone sets the same layer again.
         sensor->setLayer(Layers::IgnoreRaycast);
-        head->AddComponent<OpponentControl>()->root = train;
+        auto* driver = head->AddComponent<OpponentControl>();
+        driver->root = train;
+        // Far enough ahead to turn off a fence, an obstacle or a standing vehicle before reaching it.
+        driver->forwardDistance = 8;
     }
     return head;
 }
@@ -586,7 +602,7 @@ std::vector<std::string> opponentTemplateNames() {
 }
 
 float cartGap(const CartDef& cart) {
-    return cart.size.z + 0.3f;
+    return cart.size.z + kCartClearance;
 }
 
 GameObject* BuildPlayerVehicle(int index) {
@@ -611,7 +627,7 @@ GameObject* BuildShowroomVehicle(int index, int carts) {
         makePart(model->transform(), part.name, part.mesh, paintFor(part.role, def.livery), part.position,
                  part.scale, part.euler);
     }
-    const CutterFrame frame = cutterFrame(def);
+    const CutterFrame frame = cutterFrame(def, false);
     GameObject* cutter = makeEmpty("Cutter", head->transform(), frame.centre);
     buildCutterParts(cutter->transform(), def, def.livery, frame.width, frame.height, frame.depth);
     const float gap = cartGap(def.cart);

@@ -14,9 +14,6 @@ constexpr float kNoSmoothing = 0.001f;
 constexpr float kCloseFov = 55.0f;
 constexpr float kBodyFov = 56.0f;
 constexpr float kFovRate = 8.0f;
-// The first placement, before any smoothing, uses the standard offset whatever the scene set.
-constexpr float kPlaceX = 10.0f;
-constexpr float kPlaceZ = -10.0f;
 // The close view leans over to its point ahead in this long, and back, rather than in one frame.
 constexpr float kViewSwitchTime = 0.6f;
 
@@ -45,8 +42,9 @@ void SimpleFollowCam::Start() {
     if (!targetTransform) {
         return;
     }
+    // At the scene's own offset: placed at another, the camera would sweep across the field at the start.
     const Vector3 r = targetTransform->root()->position();
-    transform()->setPosition({r.x + kPlaceX, yOffset, r.z + kPlaceZ});
+    transform()->setPosition({r.x + xOffset, yOffset, r.z + zOffset});
 }
 
 void SimpleFollowCam::Update() {

@@ -1,5 +1,6 @@
 #include "game/vehicles/tractor_movement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -30,6 +31,33 @@ constexpr float kDroppedCartMaxHeight = 1.5f;
 constexpr Vector3 kDroppedCartScale{2.5f, 2.5f, 3.0f};
 constexpr int kAnimatedCarts = 5;
 constexpr float kRippleGap = 0.1f;
+
+// The coupling: a cart keeps at least this share of its settled gap to the part ahead, and swings at most
+// this far off the line behind it.
+constexpr float kDrawbarShare = 0.97f;
+constexpr float kHitchAngle = 35.0f;
+
+// Where the coupling lets a cart stand that the chase put at `at`: no closer than `drawbar` to the part ahead
+// (at `pivot`, facing `facing`), and within the hitch's swing behind it. A cart on its goal stays there.
+Vector3 coupled(Vector3 facing, Vector3 pivot, Vector3 at, float drawbar) {
+    const Vector3 behind{-facing.x, 0, -facing.z};
+    const Vector3 off{at.x - pivot.x, 0, at.z - pivot.z};
+    const float length = off.magnitude();
+    if (length < 1e-5f || behind.sqrMagnitude() < 1e-8f) {
+        return at;
+    }
+    const float angle = Vector3::SignedAngle(behind, off, Vector3::up());
+    const bool swingsOut = std::abs(angle) > kHitchAngle;
+    if (!swingsOut && length >= drawbar) {
+        return at;
+    }
+    const Vector3 dir = swingsOut
+                            ? Quaternion::AngleAxis(angle > 0 ? kHitchAngle : -kHitchAngle, Vector3::up()) *
+                                  behind.normalized()
+                            : off / length;
+    const float l = std::max(length, drawbar);
+    return {pivot.x + dir.x * l, at.y, pivot.z + dir.z * l};
+}
 
 bool matchFrozen() {
     GameManager* gm = GameManager::instance.get();
@@ -91,6 +119,11 @@ void TractorMovement::Move() {
     const float headY = headTr->position().y;
     // A part that no longer exists is passed over: the cart behind it chases the last one still there.
     GameObject* prev = BodyParts[0].get();
+    // Which way the part ahead faces once this step is done: the head its own way, a cart toward its own
+    // part ahead (its frame step turns it so).
+    Vector3 facing = headTr->forward();
+    // Nor does a cart close in on the part ahead: in a turn the chase alone shortens the gaps.
+    const float drawbar = std::sqrt(minDistance) * kDrawbarShare;
     for (size_t i = 1; i < BodyParts.size(); ++i) {
         GameObject* cur = BodyParts[i].get();
         if (!cur) {
@@ -113,7 +146,11 @@ void TractorMovement::Move() {
             t = 1.0f;
         }
         // A full step lands exactly on the goal rather than wherever rounding in the turn puts it.
-        curTr->setPosition(t >= 1.0f ? goal : Vector3::Slerp(curPos, goal, t));
+        Vector3 next = t >= 1.0f ? goal : Vector3::Slerp(curPos, goal, t);
+        // Chasing alone lets the carts of a turning train cut in on each other until they fold into a heap.
+        next = coupled(facing, goal, next, drawbar);
+        curTr->setPosition(next);
+        facing = goal - next;
         curTr->setRotation(Quaternion::Slerp(curTr->rotation(), prevTr->rotation(), t));
     }
 }

@@ -180,12 +180,15 @@ TEST_F(PlayArea, SceneSetsEveryFieldOfTheMatchController) {
     }
     EXPECT_EQ(gm.GamePanel->GetComponentInParent<Canvas>()->referenceResolution, Vector2(1920, 1080));
 
-    // The camera looks at the player from the follow offset; the ground holds everything up.
+    // The camera looks at the player from the follow offset, from the road side into the field (the field
+    // lies toward -z); the ground holds everything up.
     Camera* cam = Camera::main();
     ASSERT_NE(cam, nullptr);
-    EXPECT_NE(cam->GetComponent<SimpleFollowCam>(), nullptr);
-    EXPECT_TRUE(
-        Vector3::Approximately(cam->transform()->forward(), Vector3(-10, -15, 10).normalized(), 1e-4f));
+    auto* follow = cam->GetComponent<SimpleFollowCam>();
+    ASSERT_NE(follow, nullptr);
+    const Vector3 offset{follow->xOffset, follow->yOffset, follow->zOffset};
+    EXPECT_TRUE(Vector3::Approximately(cam->transform()->forward(), (-offset).normalized(), 1e-4f));
+    EXPECT_LT(cam->transform()->forward().z, -0.4f) << "looking into the field";
     GameObject* ground = runner.find("Ground");
     ASSERT_NE(ground, nullptr);
     EXPECT_EQ(ground->layer(), Layers::Ground);

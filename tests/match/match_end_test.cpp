@@ -80,7 +80,8 @@ TEST_F(MatchEnd, TargetOfSixtySellsTheLoadThenCountsThirtyCoins) {
     EXPECT_EQ(follow->zOffset, -25.0f);
     EXPECT_EQ(camera->fieldOfView, 70.0f);
     Transform* spot = gm->Sell_Tractor_POS[3].get();
-    EXPECT_LT(Vector3::Distance(head()->transform()->position(), spot->position()), 1e-4f);
+    // Set through the train's turned root, some 500 units out: float rounding leaves about 1e-4.
+    EXPECT_LT(Vector3::Distance(head()->transform()->position(), spot->position()), 1e-3f);
     EXPECT_TRUE(head()->GetComponent<Rigidbody>()->isKinematic);
     EXPECT_FALSE(head()->GetComponent<Animation>()->enabled());
     EXPECT_EQ(spot->position(), content::sellPosition(3));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/camera.h"
 #include "engine/core/game_object.h"
 #include "game/vehicles/player_control.h"
@@ -55,19 +57,40 @@ TEST_F(SimpleFollowCamTest, WithoutSmoothingItSitsAtTheOffsetAndZoomPullsItBack)
     }
 }
 
-TEST_F(SimpleFollowCamTest, FirstFramePlacesItBesideTheTrainAndSmoothingCatchesUp) {
+TEST_F(SimpleFollowCamTest, FirstFramePlacesItAtItsOffsetFromTheTrainAndSmoothingCatchesUp) {
     head->transform()->parent()->setPosition({5, 0, 7});
     head->transform()->setLocalPosition({1, 1, 2});
     SimpleFollowCam* f = makeCamera();
     f->xOffset = 3;
     f->smoothingTime = 100;  // so slow that the first frame shows the placement
     runner.step();
-    EXPECT_TRUE(Vector3::Approximately(cameraAt(), {15, 15, -3}, 1e-2f));
+    // The train's root plus the camera's own offset, so nothing sweeps across the field at the start.
+    EXPECT_TRUE(Vector3::Approximately(cameraAt(), {8, 15, -3}, 1e-2f));
 
     f->smoothingTime = 0.1f;
     f->smoothPosVel = Vector3::zero();
     runner.stepSeconds(2);
     EXPECT_TRUE(Vector3::Approximately(cameraAt(), {9, 16, -1}, 1e-2f));
+}
+
+TEST_F(SimpleFollowCamTest, SwitchingViewsEasesInAndOut) {
+    SimpleFollowCam* f = makeCamera();
+    runner.stepSeconds(1);
+    // The close view's point is 3 ahead: the camera gets there, and back, without a jolt in any frame.
+    for (const bool zoom : {true, false}) {
+        SCOPED_TRACE(zoom ? "into the close view" : "back to the body view");
+        f->IS_ZOOM = zoom;
+        float largest = 0;
+        Vector3 last = cameraAt();
+        for (int frame = 0; frame < 120; ++frame) {
+            runner.step();
+            largest = std::max(largest, Vector3::Distance(cameraAt(), last));
+            last = cameraAt();
+        }
+        EXPECT_LT(largest, 0.15f);
+        const Vector3 point = zoom ? arrow->transform()->position() : head->transform()->position();
+        EXPECT_TRUE(Vector3::Approximately(cameraAt(), point + Vector3{10, 15, -10}, 1e-2f));
+    }
 }
 
 TEST_F(SimpleFollowCamTest, CloseViewFollowsTheArrowWithANarrowerView) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -103,6 +105,35 @@ TEST_F(TractorMovementTest, CartsChaseTheNewPlaceAheadAtTheHeadsHeight) {
     EXPECT_EQ(first, (Vector3{h.x, 0.5f, h.z}));
     EXPECT_GT(Vector3::Distance(second, first), 0.5f);
     EXPECT_EQ(t.carts[2]->transform()->position(), (Vector3{second.x, 0.5f, second.z}));
+}
+
+TEST_F(TractorMovementTest, TheCouplingKeepsATurningTrainInShape) {
+    // Carts one unit apart that settle at that gap, behind a head turning on a circle much tighter than the
+    // train is long: chasing alone, the carts would cut in and heap up.
+    Train t = makeTrain("Player", 6);
+    runner.step();
+    t.tm->minDistance = 1;
+    float closest = 1e9f;
+    float widest = 0;
+    for (int step = 0; step < 400; ++step) {
+        t.head->transform()->Rotate({0, 200.0f * 0.01f, 0}, Space::World);
+        t.tm->speed = 6;  // the player's frame step reads it from the (empty) store
+        t.tm->Move();
+        runner.step();
+        for (std::size_t k = 1; k < t.tm->BodyParts.size(); ++k) {
+            Transform* ahead = t.tm->BodyParts[k - 1]->transform();
+            Transform* cart = t.tm->BodyParts[k]->transform();
+            Vector3 off = cart->position() - ahead->position();
+            off.y = 0;
+            closest = std::min(closest, off.magnitude());
+            // Measured against the way the part ahead faces: the head its own way, a cart toward its own.
+            const Vector3 facing = k == 1 ? ahead->forward()
+                                          : t.tm->BodyParts[k - 2]->transform()->position() - ahead->position();
+            widest = std::max(widest, Vector3::Angle(-Vector3{facing.x, 0, facing.z}, off));
+        }
+    }
+    EXPECT_GE(closest, 0.97f - 1e-3f) << "no cart closes in on the part ahead";
+    EXPECT_LE(widest, 35.0f + 0.5f) << "no cart swings further off the line behind the part ahead";
 }
 
 TEST_F(TractorMovementTest, FrozenMatchMovesNothingAndKeepsThePlayersSpeed) {
