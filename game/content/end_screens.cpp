@@ -147,7 +147,7 @@ void buildSellScreen(Transform* canvas, GameManager& gm) {
         gm.targetImg.emplace_back(addImage(icon, Color::white(), ""));
         GameObject* count = uiObject("targetText", box->transform());
         rectOf(count)->Place({0.5f, 0}, {0, 16}, {kBox, 56});
-        addText(count, "0 / 0", 26, TextAnchor::MiddleCenter, kInk);
+        addText(count, "0 / 0", 22, TextAnchor::MiddleCenter, kInk);
         gm.targetText.emplace_back(addCounter(count, CountAnimation::UIType::TargetText));
         box->SetActive(false);
         gm.TargetBoxes.emplace_back(box);

@@ -43,6 +43,7 @@ constexpr float kSellCamXOffset = 15;
 constexpr float kSellCamYOffset = 15;
 constexpr float kSellCamZOffset = -25;
 constexpr float kSellCamFov = 70;
+constexpr Vector3 kSellCamForward{-10, -15, 10};
 constexpr const char* kMenuScene = "Splash";
 
 std::string levelKey(const char* prefix, int level) {
@@ -192,6 +193,8 @@ void GameManager::openSellScreen() {
         if (Camera* c = cam->GetComponent<Camera>()) {
             c->fieldOfView = kSellCamFov;
         }
+        // The match's camera looks into the field, away from the road; the shop is seen across the road.
+        cam->transform()->setRotation(Quaternion::LookRotation(kSellCamForward));
     }
     if (Stone_Collect_Manager* stones = Stone_Collect_Manager::instance.get()) {
         show(stones->Sell_Cart);
