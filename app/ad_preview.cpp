@@ -22,11 +22,13 @@ void showAdPreview(const std::string& kind) {
     } else if (kind == "interstitial") {
         ads.loadInterstitial();
         ads.showInterstitial();
-    } else if (kind == "banner") {
+    } else if (kind == "banner" || kind == "toast") {
+        // A toast sits above the banner; the picture shows both.
         ads.loadBanner(BannerSize::Standard, BannerPosition::Bottom);
         ads.displayBanner();
-    } else if (kind == "toast") {
-        Toast::show("Video Ad Not Available");
+        if (kind == "toast") {
+            Toast::show("Video Ad Not Available");
+        }
     }
 }
 

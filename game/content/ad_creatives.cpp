@@ -277,7 +277,7 @@ void buildReel(AdFormat format, Transform* area) {
             : "Ten fields, ten vehicles. Drive the " + std::string(def.name) + "!";
     label(area, "Caption", {0.5f, 0}, {0, 10}, {1700, 90}, caption, 48, kInk);
     if (format == AdFormat::Interstitial) {
-        GameObject* play = box(frame, "PlayNow", {1, 1}, {-30, -30}, {360, 100}, kGold, "pill");
+        GameObject* play = box(frame, "PlayNow", {1, 0}, {-30, 30}, {360, 100}, kGold, "pill");
         label(play->transform(), "Caption", {0.5f, 0.5f}, {0, 0}, {360, 100}, "PLAY NOW", 50, kDarkInk);
     }
 }
