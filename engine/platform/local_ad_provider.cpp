@@ -10,6 +10,7 @@
 #include "engine/platform/device_services.h"
 #include "engine/platform/overlay_internal.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 
@@ -219,8 +220,19 @@ void LocalAdProvider::Impl::refreshBanner() {
         return;
     }
     buildOverlay();
-    if (visible && bannerArea && bannerArea->transform()->childCount() == 0) {
-        fill(AdFormat::Banner, bannerArea->transform());
+    if (visible) {
+        // The strip follows the window's width; its content is made again for a new width.
+        const float width = bannerWidthFor(root->GetComponent<Canvas>()->canvasSize().x);
+        RectTransform* strip = overlay::rect(bannerStrip.get());
+        if (strip->sizeDelta().x != width) {
+            strip->setSizeDelta({width, kBannerSize.y});
+            for (Transform* child : bannerArea->transform()->children()) {
+                Destroy(child->gameObject());
+            }
+            GameObject* content = overlay::object("Creative", bannerArea->transform());
+            overlay::rect(content)->Stretch();
+            fill(AdFormat::Banner, content->transform());
+        }
     }
     if (bannerStrip->activeSelf() != visible) {
         bannerStrip->SetActive(visible);
@@ -273,6 +285,10 @@ void LocalAdProvider::Impl::refreshPanel() {
         progressTrack->SetActive(false);
         closeButton->SetActive(closable);
     }
+}
+
+float LocalAdProvider::bannerWidthFor(float canvasWidth) {
+    return std::clamp(canvasWidth - 2 * kBannerClearCorner, kBannerMinWidth, kBannerSize.x);
 }
 
 LocalAdProvider::LocalAdProvider() : impl_(std::make_shared<Impl>()) {

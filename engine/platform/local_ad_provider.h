@@ -34,8 +34,12 @@ public:
     using Creative = std::function<void(AdFormat format, Transform* area)>;
     static void setCreative(Creative creative);
 
-    // Banner strip size in the overlay's 1920 x 1080 layout.
+    // Banner strip size in the overlay's 1920 x 1080 layout, at its widest. Narrow windows get a narrower
+    // strip, down to kBannerMinWidth, so the bottom corners, where screens put their buttons, stay clear.
     static constexpr Vector2 kBannerSize{728, 90};
+    static constexpr float kBannerMinWidth = 320;
+    static constexpr float kBannerClearCorner = 380;
+    static float bannerWidthFor(float canvasWidth);
     // Behind a full-screen ad.
     static constexpr Color kBackdrop = Color::hex(0x11161C);
 

@@ -5,11 +5,13 @@
 #include "engine/core/log.h"
 #include "engine/platform/ad_provider.h"
 #include "engine/platform/device_services.h"
+#include "game/frontend/splash.h"
 #include "game/match/game_manager.h"
 
 namespace {
 
 constexpr float kStockPeriod = 10.0f;
+constexpr int kMenuReward = 500;
 
 bool hasNetwork() {
     return Application::internetReachability() != NetworkReachability::NotReachable;
@@ -140,7 +142,9 @@ void AdsController::ShowDemandOnlyRewardedVideo() {
 
 void AdsController::RewardedVideoAdRewardedEvent(const AdPlacement& /*placement*/) {
     // Who is present decides the reward; what the provider says it is worth does not count.
-    if (GameManager* match = GameManager::instance.get()) {
+    if (Splash* menu = Splash::instance.get()) {
+        menu->Update_Coins(kMenuReward);
+    } else if (GameManager* match = GameManager::instance.get()) {
         if (match->isDoubleCoinClick) {
             match->CoinsDouble();
         } else {

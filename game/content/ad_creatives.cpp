@@ -286,6 +286,14 @@ void buildBanner(Transform* area) {
     GameObject* back = ui::object("Back", area);
     ui::rect(back)->Stretch();
     ui::image(back, kField, "rounded_panel", false);
+    const RectTransform* rt = area->gameObject()->GetComponent<RectTransform>();
+    if (rt && rt->rect().width < 600) {
+        // A narrow window's strip: one crop and the name.
+        box(area, "Icon", {0, 0.5f}, {14, 0}, {58, 58}, Color::hex(0xFFFFFF), "icon_wheat");
+        label(area, "Line", {1, 0.5f}, {-14, 0}, {rt->rect().width - 90, 70}, "Crop Train", 38, kInk,
+              TextAnchor::MiddleRight);
+        return;
+    }
     const char* icons[] = {"icon_wheat", "icon_corn", "icon_pumpkin"};
     for (int i = 0; i < 3; ++i) {
         box(area, "Icon", {0, 0.5f}, {14 + 62.0f * static_cast<float>(i), 0}, {58, 58}, Color::hex(0xFFFFFF),

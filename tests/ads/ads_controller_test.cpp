@@ -8,6 +8,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 #include "engine/core/scene.h"
 #include "engine/platform/device_services.h"
 #include "engine/platform/save_store.h"
@@ -249,6 +250,47 @@ TEST_F(RewardRouting, WithNobodyToPayTheRewardIsDropped) {
     runner.engine().loadSceneNow("PlayArea");
     GameManager::instance = nullptr;
     EXPECT_NO_FATAL_FAILURE(sdk->earn());
+}
+
+}  // namespace
+
+namespace {
+
+// The real menu scene: its free-coins button, and the menu's reward once the menu is gone.
+TEST(RewardRoutingMenu, FreeCoinsPayFiveHundredOnlyWhileTheMenuIsUp) {
+    LogOutput::setStderr(false);
+    Resources::setRoot(CROPTRAIN_TEST_DATA "/../../assets");
+    Level_Manager::Unload();
+    HeadlessRunner runner;
+    auto provider = std::make_unique<ScriptedAdProvider>();
+    ScriptedAdProvider* sdk = provider.get();
+    Ads::setAgent(std::move(provider));
+    sim::prepareGame();
+    runner.loadScene("Splash");
+    runner.step(2);
+    SaveStore::SetFloat("Sound", 0.0f);  // the jingle plays all the same
+    const int coins = SaveStore::GetInt("Total_Coins");
+
+    GameObject* button = runner.find("FreeCoinsButton");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->GetComponent<Button>()->click());
+    EXPECT_EQ(sdk->count("showRewardedVideo"), 1);
+    sdk->earn(7);
+    EXPECT_EQ(SaveStore::GetInt("Total_Coins"), coins + 500);
+    ASSERT_TRUE(Sound_Manager::instance);
+    EXPECT_TRUE(Sound_Manager::instance->LVL_Complete->isPlaying());
+
+    // In a match the menu's controller is gone: a reward there is the match's, never 500 coins.
+    runner.loadScene("PlayArea");
+    runner.step(2);
+    GameManager::instance = nullptr;
+    sdk->earn();
+    EXPECT_EQ(SaveStore::GetInt("Total_Coins"), coins + 500);
+
+    runner.engine().reset();
+    Ads::setAgent(nullptr);
+    Level_Manager::Unload();
+    LogOutput::setStderr(true);
 }
 
 }  // namespace
