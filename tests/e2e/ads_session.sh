@@ -79,10 +79,20 @@ quit_game() {
     [ $status = 0 ] || fail "the game exited $status"
 }
 
-# Drives in a loop, the stick turning a little every 0.8 s, until the revive offer shows; false when the
-# match ends first.
-circle_until_offer() {
-    local keys=("w" "w d" "d" "d s" "s" "s a" "a" "a w") i=0 png k
+# Seed 5 puts a scarecrow on the line down and to the left of the start: holding that way runs into it a few
+# seconds in. Should the field differ, the stick turns a little every 0.8 s instead, until the offer shows.
+# False when the match ends first.
+drive_until_offer() {
+    local keys=("w" "w d" "d" "d s" "s" "s a" "a" "a w") i=0 png k start=$SECONDS
+    xdotool keydown a keydown s
+    while ((SECONDS - start < 15)); do
+        png=$(screenshot) || break
+        if revive_up "$png"; then
+            xdotool keyup a keyup s
+            return 0
+        fi
+    done
+    xdotool keyup a keyup s
     while ! grep -q "match end: " "$log"; do
         k=${keys[i % 8]}
         # shellcheck disable=SC2086
@@ -103,11 +113,11 @@ coins=$(stored Total_Coins)
 
 # --- Revive and double coins, with ads. A match without a crash is played again with another seed.
 offered=
-for seed in 3 1; do
+for seed in 5 3; do
     : >"$log"
     start_game --size "$size" --scene PlayArea --level 0 --assets "$tmp/assets" --seed "$seed" \
         --ad-video-seconds 1
-    if circle_until_offer; then
+    if drive_until_offer; then
         offered=1
         break
     fi
