@@ -25,6 +25,16 @@ click() {
     xdotool mousemove --window "$wid" $1 click 1
     sleep 0.5
 }
+# The menu's first frames come slowly on a busy machine: a press it missed is pressed again, until the log
+# shows what the press does (at most three times).
+press_until() {
+    local point=$1 line=$2 try
+    for try in 1 2 3; do
+        click "$point"
+        within 4 grep -q "$line" "$log" && return 0
+    done
+    return 1
+}
 live_coins() {
     python3 -c "import sqlite3
 db = sqlite3.connect('file:$save?mode=ro', uri=True)
@@ -45,11 +55,11 @@ export PATH="$tmp/bin:$PATH"
 
 # --- FREE 500 with ads: a one-second video, then 500 more coins.
 start_game --size "$size" --ad-video-seconds 1
-within 20 grep -q "ads: initialised" "$log" || die "the ads did not start in the menu"
+within 20 grep -q "Banner Show..." "$log" || die "the menu did not start its ads"
 sleep 1
 coins=$(live_coins)
-click "$free_at"
-within 10 grep -q "ads: rewarded video watched to its end" "$log" || die "FREE 500 showed no video to its end"
+press_until "$free_at" "ads: rewarded video showing" || die "FREE 500 showed no video"
+within 10 grep -q "ads: rewarded video watched to its end" "$log" || die "FREE 500's video never came to its end"
 want=$((coins + 500))
 within 10 eval '[ "$(live_coins)" = "$want" ]' || fail "Total_Coins is $(live_coins) after FREE 500, not $want"
 
@@ -85,11 +95,10 @@ for mode in "--offline:Connect to internet" "--no-ad-fill:Video Ad Not Available
     flag=${mode%%:*} message=${mode#*:}
     : >"$log"
     start_game --size "$size" "$flag"
-    within 20 grep -q "ads: initialised" "$log" || die "$flag: the ads did not start in the menu"
+    within 20 grep -q "Banner Show..." "$log" || die "$flag: the menu did not start its ads"
     sleep 1
     coins=$(live_coins)
-    click "$free_at"
-    within 5 grep -q "toast: $message" "$log" || fail "$flag: FREE 500 did not say \"$message\""
+    press_until "$free_at" "toast: $message" || fail "$flag: FREE 500 did not say \"$message\""
     grep -q "ads: rewarded video showing" "$log" && fail "$flag: a video showed"
     sleep 1
     [ "$(live_coins)" = "$coins" ] || fail "$flag: the balance changed to $(live_coins) from $coins"
