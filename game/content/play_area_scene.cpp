@@ -19,6 +19,7 @@
 #include "game/content/load_templates.h"
 #include "game/content/model_parts.h"
 #include "game/content/pause_panel.h"
+#include "game/content/quality_row.h"
 #include "game/content/revive_panel.h"
 #include "game/content/save_notice.h"
 #include "game/content/scenery.h"
@@ -158,7 +159,8 @@ void buildPlayArea() {
     BuildRevivePanel(hud.canvas->transform(), *gm);
     BuildSaveNotice();
     BuildPlayAreaDecor(hud.gamePanel->transform());
-    BuildPausePanel(hud.canvas->transform(), hud.gamePanel->transform());
+    PausePanel pause = BuildPausePanel(hud.canvas->transform(), hud.gamePanel->transform());
+    AddQualityRow(pause);
 }
 
 }  // namespace
