@@ -183,6 +183,7 @@ struct RenderSystem::Impl {
     RenderScale scale;
     bool scaleFixed = false;
     long long lastGameFrame = -1;
+    bool adapting = false;
     int maxTextureSize = 2048;
     int qualityListener = 0;
     bool qualityChanged = true;
@@ -805,7 +806,17 @@ void RenderSystem::renderFrame(int drawableWidth, int drawableHeight) {
     // The 3D pass below full resolution goes to its own target and is stretched onto the window.
     int sceneW = drawableWidth;
     int sceneH = drawableHeight;
-    const float scale = cam ? d.scale.scale() : 1.0f;
+    const RenderEnvironment& scene = RenderWorld::environment();
+    if (scene.adaptiveResolution != d.adapting) {
+        // A busy scene starts sharp and only then finds its level.
+        d.adapting = scene.adaptiveResolution;
+        if (!d.scaleFixed) {
+            d.scale.setFixed(1.0f);
+            d.scale.setRange(QualitySettings::current().minRenderScale, 1.0f);
+        }
+    }
+    const bool useScale = d.scaleFixed || d.adapting;
+    const float scale = cam && useScale ? d.scale.scale() : 1.0f;
     if (scale < 0.999f) {
         sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(drawableWidth) * scale)));
         sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(drawableHeight) * scale)));

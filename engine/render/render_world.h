@@ -128,6 +128,9 @@ struct RenderEnvironment {
     float lodDistance = 30.0f;
     // 0: shadows invisible, 1: no direct light at all in shadow.
     float shadowStrength = 0.6f;
+    // The 3D pass may drop its resolution to hold the frame rate (a busy scene such as a match); calm
+    // scenes such as the menu always draw at full resolution.
+    bool adaptiveResolution = false;
 };
 
 class RenderWorld {

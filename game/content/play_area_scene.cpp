@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/renderer.h"
 #include "engine/core/scene.h"
+#include "engine/render/render_world.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/content/decor_scenes.h"
@@ -82,6 +83,8 @@ GameObject* buildCamera() {
 }
 
 void buildPlayArea() {
+    // A match holds its frame rate by drawing the field below full resolution when it must.
+    RenderWorld::environment().adaptiveResolution = true;
     const Level_Manager* catalogue = Level_Manager::Instance();
     if (!catalogue) {
         Debug::LogError(

@@ -2,6 +2,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/renderer.h"
 #include "engine/core/scene.h"
+#include "engine/render/render_world.h"
 #include "engine/ui/rect_transform.h"
 #include "game/content/ads_content.h"
 #include "game/content/audio_bank.h"
@@ -67,6 +68,7 @@ void buildCamera(const Showroom& room, const FieldRect& field) {
 }
 
 void BuildSplash() {
+    RenderWorld::environment().adaptiveResolution = false;  // the menu is always drawn sharp
     // First-run values must be in the store before anything in the menu reads it.
     GameObject::Create("DefaultValues")->AddComponent<DefaultValues>();
     // The audio bank is made once and survives every later scene; a second copy removes itself.
