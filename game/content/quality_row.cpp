@@ -3,7 +3,6 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/content/menu_settings.h"
 #include "game/content/pause_panel.h"
 #include "game/content/ui_kit.h"
 #include "game/match/game_manager.h"
@@ -39,12 +38,6 @@ void quality(Transform* parent, Vector2 anchor, Vector2 at, Vector2 size) {
 
 void AddQualityRow(PausePanel& pause) {
     quality(AddPauseRow(pause, "QUALITY"), {0.5f, 0.5f}, {0, 0}, {560, 72});
-}
-
-void AddQualityRow(SettingsPanel& settings) {
-    Transform* row = AddSettingsRow(settings, "QualityRow", "QUALITY", "icon_gear");
-    const float width = kRowWidth - kRowControlsX - 40;
-    quality(row, {0, 0.5f}, {kRowControlsX + 20 + width / 2, 0}, {width, 72});
 }
 
 }  // namespace content

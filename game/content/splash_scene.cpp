@@ -12,7 +12,6 @@
 #include "game/content/menu_showroom.h"
 #include "game/content/model_parts.h"
 #include "game/content/play_area_scene.h"
-#include "game/content/quality_row.h"
 #include "game/content/save_notice.h"
 #include "game/content/scenery.h"
 #include "game/content/scenes.h"
@@ -87,8 +86,7 @@ void BuildSplash() {
     GameObject* canvas = ui::canvas("MenuCanvas", 0);
     auto* menu = canvas->AddComponent<Splash>();
     Transform* upgradeSpot = BuildMenuScreens(canvas->transform(), *menu, world);
-    SettingsPanel settings = BuildSettingsPanel(canvas->transform(), *menu);
-    AddQualityRow(settings);
+    BuildSettingsPanel(canvas->transform(), *menu);
     // The upgrade panel takes its place in the garage; its not-enough-coins dialog is the garage's own.
     const UpgradePanel shop = BuildUpgradePanel(canvas->transform(), room.stage->transform());
     shop.panel->transform()->SetParent(upgradeSpot, false);

@@ -85,11 +85,4 @@ TEST_F(QualityRow, InAMatchEachPressStoresTheNextChoiceAndSwapsTheLightAtOnce) {
     }
 }
 
-TEST_F(QualityRow, TheMenuSettingsShowTheStoredChoice) {
-    graphics_quality::Store(graphics_quality::Choice::Medium);
-    runner.loadScene("Splash");
-    runner.step();
-    EXPECT_EQ(caption(find("QualityChoice")), "MEDIUM");
-}
-
 }  // namespace
