@@ -161,7 +161,10 @@ void buildGarageUi(Transform* selection, Splash& menu, const MenuWorld& world) {
                            TextAnchor::MiddleLeft);
     Button* buyButton =
         button(buy->transform(), "BuyButton", {1, 0.5f}, {-130, 0}, {240, 100}, kGreen, "icon_coin", "BUY");
-    onClick(buyButton, [m] { m->BT_Buy_Click(); });
+    onClick(buyButton, [m] {
+        m->BT_Click_Sound();
+        setShown(m->buy_Obj, true);
+    });
     buy->SetActive(false);
     menu.buy_object = buy;
 
@@ -418,7 +421,6 @@ void buildLoading(Transform* canvas, Splash& menu) {
 }
 
 }  // namespace
-
 
 Transform* BuildMenuScreens(Transform* canvas, Splash& menu, const MenuWorld& world) {
     GameObject* splashObj = layer("Splash_Obj", canvas);
