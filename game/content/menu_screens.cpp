@@ -152,7 +152,7 @@ void buildGarageUi(Transform* selection, Splash& menu, const MenuWorld& world) {
 
     // Price and BUY for a vehicle not yet owned; the purchase asks once before it spends.
     GameObject* buy = ui::object("buy_object", g);
-    ui::rect(buy)->Place({0.5f, 0}, {-120, 230}, {620, 120});
+    ui::rect(buy)->Place({0.5f, 0}, {-160, 250}, {620, 120});
     ui::image(buy, kChip, "pill", false);
     GameObject* coin = ui::object("PriceCoin", buy->transform());
     ui::rect(coin)->Place({0, 0.5f}, {60, 0}, {70, 70});
@@ -172,7 +172,8 @@ void buildGarageUi(Transform* selection, Splash& menu, const MenuWorld& world) {
     const int count = static_cast<int>(world.models.size());
     constexpr float kStep = 88;
     GameObject* row = ui::object("VehicleNumbers", g);
-    ui::rect(row)->Place({0.5f, 0}, {0, 80}, {kStep * static_cast<float>(count), 80});
+    // Clear of the banner along the bottom edge.
+    ui::rect(row)->Place({0.5f, 0}, {0, 130}, {kStep * static_cast<float>(count), 80});
     for (int i = 0; i < count; ++i) {
         GameObject* entry = ui::object("Vehicle_" + std::to_string(i + 1), row->transform());
         ui::rect(entry)->Place({0, 0.5f}, {kStep * (static_cast<float>(i) + 0.5f), 0}, {74, 74});
