@@ -136,7 +136,7 @@ void buildGarageUi(Transform* selection, Splash& menu, const MenuWorld& world) {
 
     menu.Vehecle_Number_TXT =
         label(g, "Vehecle_Number_TXT", "1/10", 44, {0.5f, 1}, {0, -70}, {300, 60}, kInk);
-    Text* name = label(g, "VehicleName", "", 72, {0.5f, 1}, {0, -140}, {800, 90}, kDarkInk);
+    Text* name = label(g, "VehicleName", "", 72, {0.5f, 1}, {0, -140}, {800, 90}, kInk);
     auto* live = name->gameObject()->AddComponent<LiveLabel>();
     live->source = [m] {
         const auto vehicles = playerVehicles();

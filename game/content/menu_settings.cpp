@@ -31,13 +31,13 @@ void fitCard(SettingsPanel& s) {
 void levelRow(SettingsPanel& s, Splash& menu, const std::string& key, const std::string& caption,
               const std::string& icon, bool sound) {
     Transform* row = AddSettingsRow(s, key + "Row", caption, icon);
-    Slider* slider = content::menu::slider(row, key + "Slider", {0, 0.5f}, {kRowControlsX, 0}, {320, 34},
+    Slider* slider = content::menu::slider(row, key + "Slider", {0, 0.5f}, {kRowControlsX, 0}, {290, 34},
                                            sound ? kGold : kGreen);
     Splash* m = &menu;
     slider->onValueChanged.addListener(slider, [m, key](float) { m->Sound_Music_change(key); });
     Text* percent =
         label(row, key + "Percent", "100%", 40, {0, 0.5f}, {kRowControlsX + 330, 0}, {110, 60}, kInk);
-    Button* step = iconButton(row, "BT_" + key, {0, 0.5f}, {kRowControlsX + 448, 0}, 84, kBlue, "icon_plus");
+    Button* step = iconButton(row, "BT_" + key, {0, 0.5f}, {kRowControlsX + 446, 0}, 84, kBlue, "icon_plus");
     if (sound) {
         menu.soundSlider = slider;
         menu.currSoundValText = percent;

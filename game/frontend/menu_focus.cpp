@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/platform/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
@@ -176,6 +177,7 @@ void MenuFocus::Update() {
                 }
                 break;
         }
+        Debug::Log("menu focus: " + (focused_ ? focused_->name() : std::string("none")));
     }
 }
 

@@ -63,9 +63,16 @@ TEST_F(MenuFocusTest, KeysMoveTheFocusPressItAndBrowse) {
     press({UiNav::Submit});
     ASSERT_TRUE(menu->buy_Obj->activeSelf());
     EXPECT_EQ(focusedName(), "Yes") << "a dialog in front takes the focus";
-    SaveStore::SetInt("Total_Coins", 0);
     press({UiNav::Submit});
+    EXPECT_FALSE(menu->buy_Obj->activeSelf());
+    EXPECT_EQ(SaveStore::GetInt("Car_2_Own"), 0) << "the first-run balance is short of it";
     EXPECT_TRUE(menu->not_enough_Obj->activeSelf());
+    press({UiNav::Submit});
+    EXPECT_FALSE(menu->not_enough_Obj->activeSelf()) << "its OK closes it";
+
+    SaveStore::SetInt("Total_Coins", 20000);
+    press({UiNav::Submit, UiNav::Submit});
+    EXPECT_EQ(SaveStore::GetInt("Car_2_Own"), 1);
 }
 
 TEST_F(MenuFocusTest, APointerPressMovesTheFocusToWhatItPressed) {
