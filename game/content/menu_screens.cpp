@@ -68,9 +68,9 @@ void buildLevelCard(Transform* parent, Splash& menu) {
     ui::rect(card)->setPivot({0.5f, 1});
     ui::image(card, kChip, "rounded_panel", false);
     Transform* c = card->transform();
-    menu.curLevelText = label(c, "curLevelText", "Level 1", 64, {0.5f, 1}, {0, -56}, {500, 80}, kInk);
+    menu.curLevelText = label(c, "curLevelText", "Level 1", 64, {0.5f, 1}, {0, -20}, {500, 80}, kInk);
     GameObject* lock = ui::object("LVL_Lock_ICON", c);
-    ui::rect(lock)->Place({0.5f, 1}, {-210, -56}, {70, 70});
+    ui::rect(lock)->Place({0.5f, 1}, {-210, -25}, {70, 70});
     ui::image(lock, kGold, "icon_lock", false);
     lock->SetActive(false);
     menu.LVL_Lock_ICON = lock;
@@ -232,6 +232,10 @@ Transform* buildSelection(Transform* canvas, Splash& menu, const MenuWorld& worl
     // The upgrade panel sits on the right while the garage shows an owned vehicle.
     GameObject* upgradeSpot = ui::object("UpgradeSpot", s);
     ui::rect(upgradeSpot)->Place({1, 0.5f}, {-230, -20}, {680, 560});
+    // On a portrait screen the panel goes under the vehicle instead of beside it.
+    auto* spot = upgradeSpot->AddComponent<OrientationPlace>();
+    spot->landscape = {{1, 0.5f}, {-230, -20}, {680, 560}};
+    spot->portrait = {{0.5f, 0}, {0, 230}, {680, 520}};
 
     buildGarageUi(s, menu, world);
     buildLevelUi(s, menu);

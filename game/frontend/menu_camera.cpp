@@ -10,14 +10,19 @@
 Vector3 MenuCamera::showroomShift() const {
     const Vector2 screen = Canvas::screenSize();
     const auto* cam = GetComponent<Camera>();
-    if (!cam || screen.x <= 0 || screen.y <= 0 || screen.x < screen.y) {
+    if (!cam || screen.x <= 0 || screen.y <= 0) {
         return {};
     }
     const float aspect = screen.x / screen.y;
     const Vector3 view = showroomTarget - showroomEye;
     const float distance = view.magnitude();
+    const float halfHeight = distance * std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad);
+    if (screen.x < screen.y) {
+        // Portrait: the panel sits below, so the vehicle goes up to a third from the top.
+        return Vector3::up() * (-(0.5f - 0.33f) * 2.0f * halfHeight);
+    }
     const Vector3 right = Vector3::Cross(Vector3::up(), view).normalized();
-    const float halfWidth = distance * std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad) * aspect;
+    const float halfWidth = halfHeight * aspect;
     return right * ((0.5f - showroomScreenX) * 2.0f * halfWidth);
 }
 

@@ -15,7 +15,7 @@ public:
     Vector3 showroomEye;
     Vector3 showroomTarget;
     // Where across a landscape screen the showroom's vehicle stands (0 left, 1 right), leaving the right-hand
-    // part to the upgrade panel; portrait screens keep it in the middle.
+    // part to the upgrade panel; portrait screens raise it above the panel instead.
     float showroomScreenX = 0.3f;
     // Seconds to get most of the way there; unscaled, so the menu moves whatever the time scale.
     float smoothing = 0.25f;
