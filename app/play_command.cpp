@@ -19,6 +19,7 @@
 #include "engine/platform/paths.h"
 #include "engine/platform/save_store.h"
 #include "engine/platform/sdl_app.h"
+#include "engine/platform/virtual_gamepad.h"
 #include "engine/platform/window_prefs.h"
 #include "engine/render/render_system.h"
 #include "game/content/scenes.h"
@@ -46,6 +47,7 @@ struct PlayOptions {
     std::string stats;
     std::string menu;
     std::optional<float> renderScale;  // none: adapting
+    std::string virtualGamepad;
 };
 
 // Opens one of the menu's screens at its first frame, as the player's press would (screenshots, README).
@@ -186,11 +188,18 @@ int runWindow(const CommonOptions& options, const PlayOptions& play) {
     settings.makeRenderer = makeRenderer;
 
     sim::Autopilot autopilot;
-    if (play.driver == "autopilot") {
-        settings.beforeFrame = [&autopilot] {
-            const sim::Stick stick = autopilot.steer();
-            Input::SetAxis(InputAxes::Horizontal, stick.x);
-            Input::SetAxis(InputAxes::Vertical, stick.y);
+    VirtualGamepad pad;
+    const bool withPad = !play.virtualGamepad.empty();
+    if (play.driver == "autopilot" || withPad) {
+        settings.beforeFrame = [&autopilot, &pad, &play, withPad] {
+            if (withPad) {
+                pad.poll();
+            }
+            if (play.driver == "autopilot") {
+                const sim::Stick stick = autopilot.steer();
+                Input::SetAxis(InputAxes::Horizontal, stick.x);
+                Input::SetAxis(InputAxes::Vertical, stick.y);
+            }
         };
     }
     FrameStats frameStats;
@@ -226,6 +235,9 @@ int runWindow(const CommonOptions& options, const PlayOptions& play) {
         if (gRenderer && play.renderScale) {
             gRenderer->setRenderScale(play.renderScale);
         }
+        if (std::string why; withPad && !pad.attach(play.virtualGamepad, why)) {
+            Debug::LogWarning(why);
+        }
         enterScene(engine, play);
         if (!play.showAd.empty()) {
             app::showAdPreview(play.showAd);
@@ -250,6 +262,7 @@ int runWindow(const CommonOptions& options, const PlayOptions& play) {
             }
         }
     }
+    pad.detach();
     window.close();
     gRenderer = nullptr;
     app::shutDown();
@@ -284,6 +297,8 @@ void addPlayCommand(CLI::App& app, const CommonOptions& options, int& status) {
     cmd->add_option("--menu", play.menu,
                     "Open this screen of the menu at its start: garage, levels or settings")
         ->check(CLI::IsMember({"garage", "levels", "settings"}));
+    cmd->add_option("--virtual-gamepad", play.virtualGamepad,
+                    "Tests: attach a software gamepad pressed by lines added to this file (\"tap a\")");
     cmd->add_option("--level", play.level, "Level to play, 0 to 9 (sets the chosen level first)")
         ->check(CLI::Range(0, 9));
     cmd->add_option("--vehicle", play.vehicle, "Vehicle to drive, 0 to 9 (sets the chosen vehicle first)")

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 
@@ -23,6 +24,8 @@ struct InputState {
     bool backDown = false;
     bool pausePressed = false;
     bool pauseDown = false;
+    std::vector<UiNav> navPressed;
+    std::vector<UiNav> navDown;
 
     InputState() { reset(); }
     void reset() {
@@ -30,6 +33,8 @@ struct InputState {
         axes[std::string(InputAxes::CamZoomDelta)].perFrame = true;
         backPressed = backDown = false;
         pausePressed = pauseDown = false;
+        navPressed.clear();
+        navDown.clear();
     }
 };
 
@@ -120,6 +125,18 @@ void Input::PressPauseKey() {
     state().pausePressed = true;
 }
 
+const std::vector<UiNav>& Input::GetNavDown() {
+    return state().navDown;
+}
+
+void Input::PressNav(UiNav nav) {
+    // A stuck key repeating for a long frame must not pile up without end.
+    constexpr std::size_t kMaxPerFrame = 32;
+    if (state().navPressed.size() < kMaxPerFrame) {
+        state().navPressed.push_back(nav);
+    }
+}
+
 void Input::PressBackKey() {
     state().backPressed = true;
 }
@@ -136,6 +153,8 @@ void Input::beginFrame() {
     s.backPressed = false;
     s.pauseDown = s.pausePressed;
     s.pausePressed = false;
+    s.navDown.swap(s.navPressed);
+    s.navPressed.clear();
 }
 
 void Input::reset() {

@@ -9,7 +9,9 @@
 //    a frame sees the value in that frame, and a wheel tick is never counted twice.
 // The back key works like a per-frame axis: pressed before a frame, down during that frame.
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace InputAxes {
 inline constexpr std::string_view Horizontal = "Horizontal";  // move stick
@@ -18,6 +20,10 @@ inline constexpr std::string_view Horizontal2 = "Horizontal2";  // aim stick
 inline constexpr std::string_view Vertical2 = "Vertical2";
 inline constexpr std::string_view CamZoomDelta = "Cam-Zoom-Delta";  // per frame
 }  // namespace InputAxes
+
+// Moves through the menus: arrows, Tab and the d-pad move the focus; Enter, Space and the gamepad's A press;
+// the shoulder buttons and Page Up / Page Down browse.
+enum class UiNav : std::uint8_t { Up, Down, Left, Right, Next, Previous, Submit, PagePrevious, PageNext };
 
 class Input {
 public:
@@ -39,6 +45,9 @@ public:
     // The same for the pause key (the gamepad's Start), which the back key does not stand for.
     static bool GetPauseKeyDown();
     static void PressPauseKey();
+    // The menu moves pressed before this frame, in the order they came (a held key repeats).
+    static const std::vector<UiNav>& GetNavDown();
+    static void PressNav(UiNav nav);
 
     // The engine calls this once per frame, after the platform has fed in the frame's events and before
     // any component runs.

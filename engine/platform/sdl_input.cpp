@@ -24,6 +24,56 @@ Vector2 clampLength(Vector2 v, float maxLength) {
 
 constexpr int kMousePointer = 0;
 
+std::optional<UiNav> keyNav(SDL_Scancode code, Uint16 mod) {
+    switch (code) {
+        case SDL_SCANCODE_UP:
+            return UiNav::Up;
+        case SDL_SCANCODE_DOWN:
+            return UiNav::Down;
+        case SDL_SCANCODE_LEFT:
+            return UiNav::Left;
+        case SDL_SCANCODE_RIGHT:
+            return UiNav::Right;
+        case SDL_SCANCODE_TAB:
+            return (mod & KMOD_SHIFT) ? UiNav::Previous : UiNav::Next;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+            if (mod & KMOD_ALT) {
+                return std::nullopt;
+            }
+            return UiNav::Submit;
+        case SDL_SCANCODE_SPACE:
+            return UiNav::Submit;
+        case SDL_SCANCODE_PAGEUP:
+            return UiNav::PagePrevious;
+        case SDL_SCANCODE_PAGEDOWN:
+            return UiNav::PageNext;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<UiNav> padNav(SDL_GameControllerButton button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return UiNav::Up;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return UiNav::Down;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return UiNav::Left;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return UiNav::Right;
+        case SDL_CONTROLLER_BUTTON_A:
+            return UiNav::Submit;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return UiNav::PagePrevious;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return UiNav::PageNext;
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
 
 // --- TouchStick -----------------------------------------------------------------------------------------
@@ -405,6 +455,12 @@ bool SdlInput::handle(const SDL_Event& e) {
         case SDL_KEYUP: {
             SDL_Scancode code = e.key.keysym.scancode;
             if (e.type == SDL_KEYDOWN) {
+                // Menu moves repeat while the key is held; Alt+Enter belongs to the window.
+                if (std::optional<UiNav> nav = keyNav(code, e.key.keysym.mod)) {
+                    if (!e.key.repeat || *nav != UiNav::Submit) {
+                        Input::PressNav(*nav);
+                    }
+                }
                 if (e.key.repeat) {
                     return true;
                 }
@@ -433,6 +489,9 @@ bool SdlInput::handle(const SDL_Event& e) {
             }
             if (button == SDL_CONTROLLER_BUTTON_START && pressed) {
                 Input::PressPauseKey();
+            }
+            if (std::optional<UiNav> nav = padNav(button); nav && pressed) {
+                Input::PressNav(*nav);
             }
             if (button >= SDL_CONTROLLER_BUTTON_DPAD_UP && button <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT) {
                 auto key = std::make_pair(e.cbutton.which, static_cast<int>(button));

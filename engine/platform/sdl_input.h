@@ -7,6 +7,8 @@
 // - The aim stick ("Horizontal2", "Vertical2") is the gamepad's right stick.
 // - "Cam-Zoom-Delta" gathers wheel notches and pinches of two free fingers: away from the field is up.
 // - Escape, the system back key and the gamepad's B are the back key.
+// - The arrow keys, Tab, Enter, Space, Page Up / Down and the pad's d-pad, A and shoulders move through the
+//   menus (UiNav); the arrows and the d-pad still drive the stick as well.
 //
 // A pointer press goes to the UI first; only a press the UI did not take can start the stick, and only
 // inside the stick area while that area is there and shown. The stick and pinch models below know nothing

@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
@@ -29,6 +30,14 @@ void CentredRow::LateUpdate() {
     const float first = -(static_cast<float>(shown.size()) - 1) * spacing * 0.5f;
     for (std::size_t i = 0; i < shown.size(); ++i) {
         shown[i]->setAnchoredPosition({first + static_cast<float>(i) * spacing, 0});
+    }
+}
+
+void OrientationPlace::LateUpdate() {
+    const Vector2 screen = Canvas::screenSize();
+    const Placement& p = screen.y > screen.x ? portrait : landscape;
+    if (auto* rt = GetComponent<RectTransform>()) {
+        rt->Place(p.anchor, p.at, p.size);
     }
 }
 

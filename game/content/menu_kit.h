@@ -45,6 +45,19 @@ public:
     void LateUpdate() override;
 };
 
+// Places its rect one way on a landscape screen and another on a portrait one.
+class OrientationPlace : public Component {
+public:
+    struct Placement {
+        Vector2 anchor;
+        Vector2 at;
+        Vector2 size;
+    };
+    Placement landscape;
+    Placement portrait;
+    void LateUpdate() override;
+};
+
 // A full-screen holder that passes presses through.
 GameObject* layer(std::string name, Transform* parent);
 // A label of `box` at `at` from `anchor`.

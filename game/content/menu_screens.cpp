@@ -68,9 +68,9 @@ void buildLevelCard(Transform* parent, Splash& menu) {
     ui::rect(card)->setPivot({0.5f, 1});
     ui::image(card, kChip, "rounded_panel", false);
     Transform* c = card->transform();
-    menu.curLevelText = label(c, "curLevelText", "Level 1", 64, {0.5f, 1}, {0, -56}, {500, 80}, kInk);
+    menu.curLevelText = label(c, "curLevelText", "Level 1", 64, {0.5f, 1}, {0, -20}, {500, 80}, kInk);
     GameObject* lock = ui::object("LVL_Lock_ICON", c);
-    ui::rect(lock)->Place({0.5f, 1}, {-210, -56}, {70, 70});
+    ui::rect(lock)->Place({0.5f, 1}, {-210, -25}, {70, 70});
     ui::image(lock, kGold, "icon_lock", false);
     lock->SetActive(false);
     menu.LVL_Lock_ICON = lock;
@@ -136,7 +136,7 @@ void buildGarageUi(Transform* selection, Splash& menu, const MenuWorld& world) {
 
     menu.Vehecle_Number_TXT =
         label(g, "Vehecle_Number_TXT", "1/10", 44, {0.5f, 1}, {0, -70}, {300, 60}, kInk);
-    Text* name = label(g, "VehicleName", "", 72, {0.5f, 1}, {0, -140}, {800, 90}, kDarkInk);
+    Text* name = label(g, "VehicleName", "", 72, {0.5f, 1}, {0, -140}, {800, 90}, kInk);
     auto* live = name->gameObject()->AddComponent<LiveLabel>();
     live->source = [m] {
         const auto vehicles = playerVehicles();
@@ -152,7 +152,7 @@ void buildGarageUi(Transform* selection, Splash& menu, const MenuWorld& world) {
 
     // Price and BUY for a vehicle not yet owned; the purchase asks once before it spends.
     GameObject* buy = ui::object("buy_object", g);
-    ui::rect(buy)->Place({0.5f, 0}, {-120, 230}, {620, 120});
+    ui::rect(buy)->Place({0.5f, 0}, {-160, 250}, {620, 120});
     ui::image(buy, kChip, "pill", false);
     GameObject* coin = ui::object("PriceCoin", buy->transform());
     ui::rect(coin)->Place({0, 0.5f}, {60, 0}, {70, 70});
@@ -161,7 +161,10 @@ void buildGarageUi(Transform* selection, Splash& menu, const MenuWorld& world) {
                            TextAnchor::MiddleLeft);
     Button* buyButton =
         button(buy->transform(), "BuyButton", {1, 0.5f}, {-130, 0}, {240, 100}, kGreen, "icon_coin", "BUY");
-    onClick(buyButton, [m] { m->BT_Buy_Click(); });
+    onClick(buyButton, [m] {
+        m->BT_Click_Sound();
+        setShown(m->buy_Obj, true);
+    });
     buy->SetActive(false);
     menu.buy_object = buy;
 
@@ -169,7 +172,8 @@ void buildGarageUi(Transform* selection, Splash& menu, const MenuWorld& world) {
     const int count = static_cast<int>(world.models.size());
     constexpr float kStep = 88;
     GameObject* row = ui::object("VehicleNumbers", g);
-    ui::rect(row)->Place({0.5f, 0}, {0, 80}, {kStep * static_cast<float>(count), 80});
+    // Clear of the banner along the bottom edge.
+    ui::rect(row)->Place({0.5f, 0}, {0, 130}, {kStep * static_cast<float>(count), 80});
     for (int i = 0; i < count; ++i) {
         GameObject* entry = ui::object("Vehicle_" + std::to_string(i + 1), row->transform());
         ui::rect(entry)->Place({0, 0.5f}, {kStep * (static_cast<float>(i) + 0.5f), 0}, {74, 74});
@@ -228,6 +232,10 @@ Transform* buildSelection(Transform* canvas, Splash& menu, const MenuWorld& worl
     // The upgrade panel sits on the right while the garage shows an owned vehicle.
     GameObject* upgradeSpot = ui::object("UpgradeSpot", s);
     ui::rect(upgradeSpot)->Place({1, 0.5f}, {-230, -20}, {680, 560});
+    // On a portrait screen the panel goes under the vehicle instead of beside it.
+    auto* spot = upgradeSpot->AddComponent<OrientationPlace>();
+    spot->landscape = {{1, 0.5f}, {-230, -20}, {680, 560}};
+    spot->portrait = {{0.5f, 0}, {0, 230}, {680, 520}};
 
     buildGarageUi(s, menu, world);
     buildLevelUi(s, menu);
@@ -418,7 +426,6 @@ void buildLoading(Transform* canvas, Splash& menu) {
 }
 
 }  // namespace
-
 
 Transform* BuildMenuScreens(Transform* canvas, Splash& menu, const MenuWorld& world) {
     GameObject* splashObj = layer("Splash_Obj", canvas);

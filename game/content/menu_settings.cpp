@@ -31,13 +31,13 @@ void fitCard(SettingsPanel& s) {
 void levelRow(SettingsPanel& s, Splash& menu, const std::string& key, const std::string& caption,
               const std::string& icon, bool sound) {
     Transform* row = AddSettingsRow(s, key + "Row", caption, icon);
-    Slider* slider = content::menu::slider(row, key + "Slider", {0, 0.5f}, {kRowControlsX + 190, 0},
-                                           {380, 34}, sound ? kGold : kGreen);
+    Slider* slider = content::menu::slider(row, key + "Slider", {0, 0.5f}, {kRowControlsX, 0}, {290, 34},
+                                           sound ? kGold : kGreen);
     Splash* m = &menu;
     slider->onValueChanged.addListener(slider, [m, key](float) { m->Sound_Music_change(key); });
     Text* percent =
-        label(row, key + "Percent", "100%", 40, {0, 0.5f}, {kRowControlsX + 450, 0}, {130, 60}, kInk);
-    Button* step = iconButton(row, "BT_" + key, {0, 0.5f}, {kRowControlsX + 660, 0}, 84, kBlue, "icon_plus");
+        label(row, key + "Percent", "100%", 40, {0, 0.5f}, {kRowControlsX + 330, 0}, {110, 60}, kInk);
+    Button* step = iconButton(row, "BT_" + key, {0, 0.5f}, {kRowControlsX + 446, 0}, 84, kBlue, "icon_plus");
     if (sound) {
         menu.soundSlider = slider;
         menu.currSoundValText = percent;
@@ -58,9 +58,9 @@ Transform* AddSettingsRow(SettingsPanel& s, std::string name, std::string captio
     ui::rect(row)->setPivot({0.5f, 1});
     ui::image(row, Color::hex(0x1C1F24, 0.55f), "rounded_panel", false);
     GameObject* glyph = ui::object("Icon", row->transform());
-    ui::rect(glyph)->Place({0, 0.5f}, {54, 0}, {60, 60});
+    ui::rect(glyph)->Place({0, 0.5f}, {40, 0}, {60, 60});
     ui::image(glyph, kInk, std::move(icon), false);
-    label(row->transform(), "Caption", std::move(caption), 36, {0, 0.5f}, {190, 0}, {190, 60}, kInk,
+    label(row->transform(), "Caption", std::move(caption), 32, {0, 0.5f}, {120, 0}, {180, 60}, kInk,
           TextAnchor::MiddleLeft);
     ++s.rowCount;
     fitCard(s);

@@ -23,9 +23,9 @@ SettingsPanel BuildSettingsPanel(Transform* canvas, Splash& menu);
 
 // An empty row of the list, kRowWidth x kRowHeight, with its icon and caption on the left; what the setting
 // needs (a slider, a stepping button, a choice) goes in its right part, from x = kRowControlsX.
-inline constexpr float kRowWidth = 800;
+inline constexpr float kRowWidth = 840;
 inline constexpr float kRowHeight = 96;
-inline constexpr float kRowControlsX = 300;
+inline constexpr float kRowControlsX = 310;
 Transform* AddSettingsRow(SettingsPanel& settings, std::string name, std::string caption, std::string icon);
 
 }  // namespace content

@@ -56,10 +56,10 @@ AnimationClip entryClip() {
 }
 
 void buildHall(Transform* hall) {
-    makePart(hall, "Floor", "box", p::kGraphite, {0, -0.05f, 0}, {40, 0.1f, 30});
+    makePart(hall, "Floor", "box", p::kGravel, {0, -0.05f, 0}, {40, 0.1f, 30});
     makePart(hall, "Turntable", "cylinder", p::kSilver, {0, 0.0f, 0}, {9, 0.08f, 9});
     makePart(hall, "TurntableRim", "cylinder", p::kCombineGold, {0, -0.01f, 0}, {9.6f, 0.06f, 9.6f});
-    makePart(hall, "BackWall", "box", p::kCream, {0, 4, -9}, {40, 8, 0.3f});
+    makePart(hall, "BackWall", "box", p::kWhiteTrim, {0, 4, -9}, {40, 8, 0.3f});
     makePart(hall, "WallStripe", "box", p::kTractorRed, {0, 1.2f, -8.8f}, {40, 0.5f, 0.1f});
     makePart(hall, "LeftWall", "box", p::kCream, {-14, 4, 0}, {0.3f, 8, 30});
     makePart(hall, "RightWall", "box", p::kCream, {16, 4, 0}, {0.3f, 8, 30});

@@ -3,7 +3,9 @@
 #include "engine/core/renderer.h"
 #include "engine/core/scene.h"
 #include "engine/render/render_world.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "game/content/ads_content.h"
 #include "game/content/audio_bank.h"
 #include "game/content/field_layout.h"
@@ -19,6 +21,7 @@
 #include "game/content/upgrade_panel.h"
 #include "game/data/default_values.h"
 #include "game/frontend/menu_camera.h"
+#include "game/frontend/menu_focus.h"
 #include "game/frontend/splash.h"
 
 namespace content {
@@ -66,6 +69,50 @@ void buildCamera(const Showroom& room, const FieldRect& field) {
     view->farmTarget = {midX - 8, 0, field.maxZ + 10};
 }
 
+Selectable* selectable(GameObject* root, std::string_view path) {
+    Transform* t = root ? root->transform()->Find(path) : nullptr;
+    return t ? t->gameObject()->GetComponent<Selectable>() : nullptr;
+}
+
+// Keys and the gamepad move a ring between the controls of the screen in front.
+void buildFocus(Splash& menu) {
+    GameObject* canvas = ui::canvas("FocusCanvas", 40);
+    GameObject* ring = ui::object("FocusRing", canvas->transform());
+    ui::image(ring, Color::hex(0xF6C12B), "pill_frame", false);
+    ring->SetActive(false);
+    auto* focus = canvas->AddComponent<MenuFocus>();
+    focus->ring = ui::rect(ring);
+    auto layer = [&](const Ref<GameObject>& root, std::vector<Selectable*> preferred) {
+        MenuFocus::Layer l;
+        l.root = root;
+        for (Selectable* s : preferred) {
+            if (s) {
+                l.preferred.emplace_back(s);
+            }
+        }
+        return l;
+    };
+    for (const Ref<GameObject>* dialog :
+         {&menu.loading_obj, &menu.not_enough_Obj, &menu.Quit_Obj, &menu.RateUS_Dialog, &menu.MoreGamesDialog,
+          &menu.buy_Obj, &menu.forcefully_Buy_Obj, &menu.commingSoon_Obj}) {
+        GameObject* d = dialog->get();
+        focus->layers.push_back(layer(
+            *dialog, {selectable(d, "Card/Yes"), selectable(d, "Card/Ok"), selectable(d, "Card/OkButton")}));
+    }
+    GameObject* settings = menu.Setting_Obj.get();
+    focus->layers.push_back(layer(menu.Setting_Obj, {selectable(settings, "Card/Rows/SoundRow/BT_Sound")}));
+    GameObject* selection = menu.Selection_Obj.get();
+    MenuFocus::Layer browse =
+        layer(menu.Selection_Obj,
+              {selectable(selection, "UI_PlayerVehicle/buy_object/BuyButton"),
+               menu.LVL_Select_BTN ? menu.LVL_Select_BTN->GetComponent<Selectable>() : nullptr});
+    browse.previous = menu.prevBtn;
+    browse.next = menu.nextBtn;
+    focus->layers.push_back(browse);
+    focus->layers.push_back(
+        layer(menu.Splash_Obj, {selectable(menu.Splash_Obj.get(), "SingleUse_Obj/PlayButton")}));
+}
+
 void BuildSplash() {
     RenderWorld::environment().adaptiveResolution = false;  // the menu is always drawn sharp
     // First-run values must be in the store before anything in the menu reads it.
@@ -97,6 +144,7 @@ void BuildSplash() {
         Destroy(own);
     }
     menu->not_enough_Obj = shop.notEnough;
+    buildFocus(*menu);
     // Above the menu buttons: the corners hold the settings, the free coins and the balance.
     BuildSaveNotice({0.5f, 0}, {0, 350});
 }

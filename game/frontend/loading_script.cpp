@@ -37,6 +37,7 @@ Coroutine Loading_Script::LoadNewScene() {
             if (async) {
                 async->allowSceneActivation = true;
             }
+            Debug::Log("loading: the match takes over at 99%");
             co_return;
         }
     }

@@ -2,20 +2,42 @@
 
 #include <cmath>
 
+#include "engine/core/camera.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/ui/canvas.h"
+
+Vector3 MenuCamera::showroomShift() const {
+    const Vector2 screen = Canvas::screenSize();
+    const auto* cam = GetComponent<Camera>();
+    if (!cam || screen.x <= 0 || screen.y <= 0) {
+        return {};
+    }
+    const float aspect = screen.x / screen.y;
+    const Vector3 view = showroomTarget - showroomEye;
+    const float distance = view.magnitude();
+    const float halfHeight = distance * std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad);
+    if (screen.x < screen.y) {
+        // Portrait: the panel sits below, so the vehicle goes up to a third from the top.
+        return Vector3::up() * (-(0.5f - 0.33f) * 2.0f * halfHeight);
+    }
+    const Vector3 right = Vector3::Cross(Vector3::up(), view).normalized();
+    const float halfWidth = halfHeight * aspect;
+    return right * ((0.5f - showroomScreenX) * 2.0f * halfWidth);
+}
 
 void MenuCamera::Start() {
     inShowroom_ = showroom && showroom->activeInHierarchy();
-    eye_ = inShowroom_ ? showroomEye : farmEye;
-    target_ = inShowroom_ ? showroomTarget : farmTarget;
+    eye_ = inShowroom_ ? showroomEye + showroomShift() : farmEye;
+    target_ = inShowroom_ ? showroomTarget + showroomShift() : farmTarget;
     place(eye_, target_);
 }
 
 void MenuCamera::LateUpdate() {
     const bool inShowroom = showroom && showroom->activeInHierarchy();
-    const Vector3 eye = inShowroom ? showroomEye : farmEye;
-    const Vector3 target = inShowroom ? showroomTarget : farmTarget;
+    const Vector3 shift = inShowroom ? showroomShift() : Vector3{};
+    const Vector3 eye = inShowroom ? showroomEye + shift : farmEye;
+    const Vector3 target = inShowroom ? showroomTarget + shift : farmTarget;
     if (inShowroom != inShowroom_) {
         // The two views are far apart: cut, then settle the last stretch so the change still reads as a move.
         inShowroom_ = inShowroom;

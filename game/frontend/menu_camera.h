@@ -14,6 +14,9 @@ public:
     Vector3 farmTarget;
     Vector3 showroomEye;
     Vector3 showroomTarget;
+    // Where across a landscape screen the showroom's vehicle stands (0 left, 1 right), leaving the right-hand
+    // part to the upgrade panel; portrait screens raise it above the panel instead.
+    float showroomScreenX = 0.3f;
     // Seconds to get most of the way there; unscaled, so the menu moves whatever the time scale.
     float smoothing = 0.25f;
 
@@ -22,6 +25,8 @@ public:
 
 private:
     void place(Vector3 eye, Vector3 target);
+    // The showroom's view slid sideways so the vehicle lands at showroomScreenX on this screen.
+    Vector3 showroomShift() const;
     Vector3 eye_;
     Vector3 target_;
     bool inShowroom_ = false;

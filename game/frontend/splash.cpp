@@ -610,10 +610,15 @@ void Splash::BT_Play_Click() {
         setText(forcefullyTextMsg, owned(r) ? "YOU HAVE TO SELECT NEW VEHICLE TO PLAY THIS LEVEL"
                                             : "YOU HAVE TO BUY NEW VEHICLE TO PLAY THIS LEVEL");
         show(forcefully_Buy_Obj);
+        Debug::Log("Splash: level " + std::to_string(lvlIndex + 1) + " asks for vehicle " +
+                   std::to_string(r + 1) + ": " +
+                   (forcefullyTextMsg ? forcefullyTextMsg->text() : std::string()));
         leaveShownVehicle();
         playerIndex = r;
         return;
     }
     hide(Splash_Obj);
     show(loading_obj);
+    Debug::Log("Splash: level " + std::to_string(lvlIndex + 1) + " with vehicle " +
+               std::to_string(inHand + 1));
 }

@@ -40,8 +40,9 @@ sell_up() { colour_at "$sell_probe" 3e8e41 "$1"; }
 result_up() { colour_at "$home_probe" 3e8e41 "$1"; }
 # The match is up once the menu and then the loading screen have gone from the whole window.
 match_up() { ! menu_up "$1" && ! loading_up "$1" && differs "$menu" "$1" 0.5; }
-# Back in the same menu: only the balance in its corner has changed.
-same_menu() { menu_up "$1" && ! differs "$menu" "$1" 0.05; }
+# Back in the same menu: the balance, the level's counts and the farm's moving decorations behind it
+# change, little else.
+same_menu() { menu_up "$1" && ! differs "$menu" "$1" 0.12; }
 
 # The save is the running game's alone, so it is read before and after. A first start writes the first-run
 # balance.
