@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/career_command.h"
 #include "app/flags.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -20,6 +21,7 @@ struct SimOptions {
     float frameTime = 1.0f / 60.0f;
     bool json = false;
     bool quiet = false;
+    bool career = false;
 };
 
 }  // namespace
@@ -38,13 +40,20 @@ void addSimCommand(CLI::App& app, const CommonOptions& options, int& status) {
         ->check(app::FiniteRange(0.001, 0.1));
     cmd->add_flag("--json", sim->json, "Print JSON lines (the only format; accepted for scripts)");
     cmd->add_flag("--quiet", sim->quiet, "Keep the game's log off stderr");
-    cmd->callback([sim, &options, &status] {
+    cmd->add_flag("--career", sim->career,
+                  "Play a whole career from the menu (--matches caps it, default 100); a summary line last");
+    cmd->callback([sim, cmd, &options, &status] {
         app::setUpLogAndAssets(options);
         if ((status = app::requireAssets()) != kExitOk) {
             return;
         }
         if (sim->quiet) {
             LogOutput::setStderr(false);
+        }
+        if (sim->career) {
+            status = runCareer(options, cmd->count("--matches") ? std::optional(sim->matches) : std::nullopt,
+                               sim->frameTime);
+            return;
         }
         // Simulated coins never land in the player's progress: without --save the matches use a scratch
         // store.

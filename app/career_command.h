@@ -1,0 +1,9 @@
+#pragma once
+
+#include <optional>
+
+#include "app/app_context.h"
+
+// `croptrain sim --career`: a whole career from the menu, one JSON line per match and a summary line last.
+// Without --save it starts from a fresh scratch store; with one, from that save (and writes into it).
+int runCareer(const CommonOptions& options, std::optional<int> matches, float frameTime);
