@@ -16,8 +16,8 @@ namespace {
 constexpr Color kToastBack = Color::hex(0x1B1F24, 0.9f);
 constexpr Color kToastInk = Color::hex(0xF4F1EA);
 constexpr int kToastFontSize = 40;
-// Above the banner strip, so neither hides the other.
-constexpr float kToastLift = 150;
+// Above the banner strip and above the row of buttons screens keep along their foot.
+constexpr float kToastLift = 380;
 
 bool gOffline = false;
 

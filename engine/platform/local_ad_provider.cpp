@@ -224,7 +224,7 @@ void LocalAdProvider::Impl::refreshBanner() {
         // The strip follows the window's width; its content is made again for a new width.
         const float width = bannerWidthFor(root->GetComponent<Canvas>()->canvasSize().x);
         RectTransform* strip = overlay::rect(bannerStrip.get());
-        if (strip->sizeDelta().x != width) {
+        if (strip->sizeDelta().x != width || bannerArea->transform()->childCount() == 0) {
             strip->setSizeDelta({width, kBannerSize.y});
             for (Transform* child : bannerArea->transform()->children()) {
                 Destroy(child->gameObject());

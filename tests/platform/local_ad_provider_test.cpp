@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/platform/device_services.h"
@@ -92,6 +93,9 @@ TEST_F(LocalAds, BannerShowsOnceLoadedAndHides) {
     EXPECT_FALSE(ads.bannerVisible());
     runner.stepSeconds(LocalAdSettings::current().loadSeconds + 0.1f);
     EXPECT_TRUE(ads.bannerVisible());
+    GameObject* content = GameObject::Find("BannerContent");
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->transform()->childCount(), 1) << "the strip shows what the ad is, once";
     ads.hideBanner();
     EXPECT_FALSE(ads.bannerVisible());
     ads.displayBanner();
