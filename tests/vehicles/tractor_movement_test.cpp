@@ -127,8 +127,9 @@ TEST_F(TractorMovementTest, TheCouplingKeepsATurningTrainInShape) {
             off.y = 0;
             closest = std::min(closest, off.magnitude());
             // Measured against the way the part ahead faces: the head its own way, a cart toward its own.
-            const Vector3 facing = k == 1 ? ahead->forward()
-                                          : t.tm->BodyParts[k - 2]->transform()->position() - ahead->position();
+            const Vector3 facing = k == 1
+                                       ? ahead->forward()
+                                       : t.tm->BodyParts[k - 2]->transform()->position() - ahead->position();
             widest = std::max(widest, Vector3::Angle(-Vector3{facing.x, 0, facing.z}, off));
         }
     }
