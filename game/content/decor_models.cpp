@@ -6,11 +6,13 @@
 
 #include "engine/core/animation.h"
 #include "engine/core/game_object.h"
+#include "engine/core/particle_system.h"
 #include "engine/core/renderer.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_library.h"
 #include "game/content/model_parts.h"
 #include "game/widgets/move_car.h"
+#include "game/widgets/set_color_menuly.h"
 
 namespace content {
 
@@ -264,6 +266,62 @@ GameObject* BuildDecorCar(Transform* parent, const Paint& body, Vector3 at, floa
     makePart(c, "Bale", "box", p::kHay, {-0.38f, 0.9f, -1.7f}, {0.6f, 0.45f, 0.85f}, {0, 12, 0});
     car->AddComponent<MoveCar>();
     return car;
+}
+
+GameObject* BuildChimneySmoke(Transform* parent, Vector3 top) {
+    ParticleSystem* wisps = nullptr;
+    {
+        GameObject* g = makeEmpty("ChimneyWisps", parent, top, {-90, 0, 0});
+        g->SetActive(false);
+        wisps = g->AddComponent<ParticleSystem>();
+        wisps->main.startLifetime = {2.5f, 3.5f};
+        wisps->main.startSpeed = {0.8f, 1.3f};
+        wisps->main.startSize = {0.2f, 0.4f};
+        wisps->main.maxParticles = 40;
+        wisps->main.simulationSpace = ParticleSystemSimulationSpace::World;
+        wisps->emission.rateOverTime = 8;
+        wisps->shape.angle = 12;
+        wisps->shape.radius = 0.15f;
+        wisps->colorOverLifetime.enabled = true;
+        wisps->colorOverLifetime.end = Color(1, 1, 1, 0);
+        auto* r = g->AddComponent<ParticleSystemRenderer>();
+        r->setSharedMaterial(materialOf(p::kSmoke));
+        r->shadowCastingMode = ShadowCastingMode::Off;
+        g->SetActive(true);
+    }
+    GameObject* g = makeEmpty("ChimneySmoke", parent, top, {-90, 0, 0});
+    g->SetActive(false);
+    auto* smoke = g->AddComponent<ParticleSystem>();
+    smoke->main.startLifetime = {3.5f, 5.0f};
+    smoke->main.startSpeed = {0.6f, 1.0f};
+    smoke->main.startSize = {0.6f, 1.0f};
+    smoke->main.maxParticles = 40;
+    smoke->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    smoke->emission.rateOverTime = 6;
+    smoke->shape.angle = 8;
+    smoke->shape.radius = 0.25f;
+    smoke->sizeOverLifetime.enabled = true;
+    smoke->sizeOverLifetime.end = 2.6f;
+    smoke->colorOverLifetime.enabled = true;
+    smoke->colorOverLifetime.end = Color(1, 1, 1, 0);
+    auto* r = g->AddComponent<ParticleSystemRenderer>();
+    r->setSharedMaterial(materialOf(p::kSmoke));
+    r->shadowCastingMode = ShadowCastingMode::Off;
+    // The fire below burns up and down: the smoke darkens and pales, and its wisps follow.
+    auto* tone = g->AddComponent<Animation>();
+    AnimationClip burn;
+    burn.name = "burn";
+    burn.length = 9.0f;
+    burn.wrapMode = WrapMode::PingPong;
+    burn.sample = [](GameObject& target, const AnimationPose&, float t) {
+        if (auto* ps = target.GetComponent<ParticleSystem>()) {
+            ps->main.startColor = Color::Lerp(Color::hex(0xF2EEE8, 0.8f), Color::hex(0x8A8680, 0.85f), t);
+        }
+    };
+    tone->AddClip(std::move(burn));
+    g->AddComponent<Set_color_menuly>()->Sub_PS = wisps;
+    g->SetActive(true);
+    return g;
 }
 
 void RegisterDecorMeshes() {
