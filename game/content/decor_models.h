@@ -38,7 +38,8 @@ GameObject* BuildChimneySmoke(Transform* parent, Vector3 top);
 // Where the shared scenery's farmhouse chimney ends, for both scenes' smoke.
 inline constexpr Vector3 kChimneyTop{451.5f, 7.2f, 36.0f};
 
-// The decorations' own meshes (a hat, a name plate): registered once, before any of them is built.
+// The decorations' shared meshes (the name plate): registered once, before any of them is built. A model's
+// own pieces are registered as it is first built.
 void RegisterDecorMeshes();
 
 }  // namespace content
