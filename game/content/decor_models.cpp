@@ -134,8 +134,8 @@ FarmerPose runPose(float t) {
     return p;
 }
 
-// One rigid piece of a model (a limb, a car body) as one mesh painted by vertex colour, so a farmer is seven
-// renderers, not forty, and its small parts cost the shadow pass next to nothing.
+// One rigid piece of a model (a limb, a car body) as one mesh painted by vertex colour, so a farmer is six
+// renderers of four meshes, not forty of big primitives, and its small parts cost the shadow pass little.
 class Piece {
 public:
     Piece& box(Color c, Vector3 at, Vector3 size, Vector3 euler = {}) {
@@ -207,7 +207,6 @@ std::string looksKey(const FarmerDef& def) {
     key += '_';
     key += std::to_string(static_cast<int>(def.hat));
     key += def.hatPaint.name;
-    key += def.pitchfork ? "_fork" : "";
     return key;
 }
 
@@ -244,6 +243,8 @@ void buildHead(Piece& m, const FarmerDef& def) {
 }
 
 void buildTorso(Piece& m, const FarmerDef& def) {
+    // The hips ride with the torso: one piece less to draw, and the lean hardly shows below the belt.
+    m.box(def.trousers.color, {0, -0.08f, 0}, {0.42f, 0.2f, 0.26f});
     m.box(def.shirt.color, {0, 0.27f, 0}, {0.46f, 0.54f, 0.27f});
     m.box(def.trousers.color, {0, 0.17f, 0.13f}, {0.3f, 0.3f, 0.03f});
     m.box(def.trousers.color, {0, 0.21f, 0.148f}, {0.12f, 0.09f, 0.01f});
@@ -254,8 +255,9 @@ void buildTorso(Piece& m, const FarmerDef& def) {
     m.cylinder(def.skin.color, {0, 0.57f, 0}, {0.12f, 0.08f, 0.12f});
 }
 
-void buildArm(Piece& m, const FarmerDef& def, float side, bool fork) {
-    const float x = 0.02f * side;
+// Both arms are the same piece; only the one with the pitchfork differs.
+void buildArm(Piece& m, const FarmerDef& def, bool fork) {
+    const float x = 0;
     m.box(def.shirt.color, {x, -0.16f, 0}, {0.15f, 0.36f, 0.17f});
     m.box(def.skin.color, {x, -0.45f, 0.01f}, {0.11f, 0.26f, 0.12f});
     m.sphere(def.skin.color, {x, -0.62f, 0.01f}, {0.13f, 0.14f, 0.13f}, 6, 4);
@@ -287,17 +289,15 @@ GameObject* BuildFarmer(Transform* parent, const FarmerDef& def, AnimationType k
     FarmerRig rig;
     rig.bodyY = 0.92f;
     GameObject* body = makeEmpty("Body", farmer->transform(), {0, rig.bodyY, 0});
-    attach(body, key + "_hips", [&](Piece& m) {
-        m.box(def.trousers.color, {0, 0, 0}, {0.42f, 0.2f, 0.26f});
-    });
     GameObject* torso = makeEmpty("Torso", body->transform(), {0, 0.08f, 0});
     attach(torso, key + "_torso", [&](Piece& m) { buildTorso(m, def); });
     GameObject* head = makeEmpty("Head", torso->transform(), {0, 0.6f, 0});
     attach(head, key + "_head", [&](Piece& m) { buildHead(m, def); });
     GameObject* armL = makeEmpty("Arm_L", torso->transform(), {-0.3f, 0.5f, 0});
-    attach(armL, key + "_arm_l", [&](Piece& m) { buildArm(m, def, -1, false); });
+    attach(armL, key + "_arm", [&](Piece& m) { buildArm(m, def, false); });
     GameObject* armR = makeEmpty("Arm_R", torso->transform(), {0.3f, 0.5f, 0});
-    attach(armR, key + "_arm_r", [&](Piece& m) { buildArm(m, def, 1, def.pitchfork); });
+    attach(armR, key + (def.pitchfork ? "_fork_arm" : "_arm"),
+           [&](Piece& m) { buildArm(m, def, def.pitchfork); });
     GameObject* legL = makeEmpty("Leg_L", body->transform(), {-0.11f, -0.02f, 0});
     attach(legL, key + "_leg", [&](Piece& m) { buildLeg(m, def); });
     GameObject* legR = makeEmpty("Leg_R", body->transform(), {0.11f, -0.02f, 0});

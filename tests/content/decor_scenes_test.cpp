@@ -12,15 +12,18 @@
 #include "engine/physics/collider.h"
 #include "engine/platform/save_store.h"
 #include "engine/render/texture_library.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/content/decor_name_bars.h"
 #include "game/content/decor_scenes.h"
+#include "game/content/scenes.h"
 #include "game/data/level_manager.h"
 #include "game/match/game_manager.h"
 #include "game/sim/match_runner.h"
 #include "game/vehicles/tractor_movement.h"
 #include "game/widgets/character_controller.h"
 #include "game/widgets/move_car.h"
+#include "tests/support/headless_runner.h"
 
 namespace {
 
@@ -163,6 +166,47 @@ TEST(NamePlate, TheNameIsLetteredInsideARoundedPlateAndALongOneShrinksToFit) {
             EXPECT_EQ(inkInColumn(tag, x), 0) << c.name << " at " << x;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The menu with its decorations, headless; they find the menu's own objects by name, so a renamed one
+// shows here.
+TEST(MenuDecor, TheMenusCoinSpinsItsPlayButtonGlowsAndFarmersStandInItsFarm) {
+    Resources::setRoot(CROPTRAIN_TEST_DATA "/../../assets");
+    content::RegisterScenes();
+    HeadlessRunner runner;
+    runner.loadScene("Splash");
+    runner.step(2);
+
+    GameObject* coin = runner.findAny("CoinSpin");
+    ASSERT_NE(coin, nullptr) << "the balance has no spinning coin";
+    EXPECT_EQ(coin->transform()->parent()->gameObject()->name(), "CoinIcon");
+    EXPECT_FALSE(coin->transform()->parent()->gameObject()->GetComponent<Image>()->enabled())
+        << "the still coin makes way for the spinning one";
+    const std::string page = coin->GetComponent<RawImage>()->texture;
+    runner.step(8);
+    EXPECT_NE(coin->GetComponent<RawImage>()->texture, page) << "turns its pages";
+    EXPECT_NE(runner.findAny("LoadingCoin"), nullptr);
+
+    GameObject* glow = runner.findAny("PlayGlow");
+    GameObject* play = runner.findAny("PlayButton");
+    ASSERT_TRUE(glow && play);
+    EXPECT_EQ(glow->transform()->parent(), play->transform()->parent());
+    EXPECT_LT(glow->transform()->GetSiblingIndex(), play->transform()->GetSiblingIndex())
+        << "drawn behind it";
+    EXPECT_FALSE(glow->GetComponent<RawImage>()->raycastTarget) << "presses reach the button";
+    GameObject* call = runner.findAny("TapToPlay");
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->GetComponent<Text>()->color.r, 1.0f);
+
+    GameObject* decor = runner.findAny("Decorations");
+    ASSERT_NE(decor, nullptr);
+    EXPECT_GE(decor->GetComponentsInChildren<CharacterController>().size(), 3u);
+    EXPECT_NE(decor->GetComponentInChildren<MoveCar>(), nullptr);
+    EXPECT_TRUE(decor->GetComponentsInChildren<Collider>(true).empty());
 }
 
 }  // namespace
