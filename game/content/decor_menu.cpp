@@ -140,19 +140,19 @@ void BuildMenuDecor(Transform* canvas) {
         GIF_Anim* spin = addFlipbook(bar, "LoadingCoin", coinSpinPages());
         ui::rect(spin->gameObject())->Place({0, 0.5f}, {-70, 0}, {90, 90});
     }
-    // A glow breathes behind the play button, and a red call to play blinks above it.
+    // A ring blinks round the free-coins button's video icon.
+    if (Transform* free = findUnder(canvas, "FreeCoinsButton")) {
+        GameObject* ring = ui::object("FreeCoinsRing", free);
+        ui::rect(ring)->Place({0, 0.5f}, {10, 0}, {86, 86});
+        auto* picture = ring->AddComponent<RawImage>();
+        picture->texture = kDecorRing;
+        picture->raycastTarget = false;
+        ring->AddComponent<Image_Open_Close>();
+    }
+    // A red call to play blinks above the play button.
     if (Transform* play = findUnder(canvas, "PlayButton")) {
         Transform* screen = play->parent();
-        GameObject* glow = ui::object("PlayGlow", screen);
-        glow->transform()->SetSiblingIndex(play->GetSiblingIndex());
-        RectTransform* r = ui::rect(glow);
         const RectTransform* button = ui::rect(play->gameObject());
-        r->Place(button->anchorMin(), button->anchoredPosition(), button->sizeDelta() * 1.5f);
-        auto* picture = glow->AddComponent<RawImage>();
-        picture->texture = kDecorGlow;
-        picture->raycastTarget = false;
-        glow->AddComponent<Image_Open_Close>();
-
         GameObject* call = ui::object("TapToPlay", screen);
         ui::rect(call)->Place(button->anchorMin(), button->anchoredPosition() + Vector2{0, 150}, {600, 64});
         Text* text = ui::text(call, "TAP TO PLAY", 44, TextAnchor::MiddleCenter, Color::red());

@@ -15,8 +15,8 @@ inline bool decorationsEnabled = true;
 void BuildPlayAreaDecor(Transform* hudPanel);
 
 // The menu scene: farmers and the farm car in the farm the menu looks at, chimney smoke, a spinning coin on
-// the balance and beside the loading bar, a glow and a blinking call to play at the play button. It finds the
-// menu's own objects under `menuCanvas` by name, so it goes after the menu's screens are built.
+// the balance and beside the loading bar, a blinking ring at the free coins and a blinking call to play. It
+// finds the menu's own objects under `menuCanvas` by name, so it goes after the menu's screens are built.
 void BuildMenuDecor(Transform* menuCanvas);
 
 }  // namespace content

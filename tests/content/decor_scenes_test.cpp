@@ -174,7 +174,7 @@ namespace {
 
 // The menu with its decorations, headless; they find the menu's own objects by name, so a renamed one
 // shows here.
-TEST(MenuDecor, TheMenusCoinSpinsItsPlayButtonGlowsAndFarmersStandInItsFarm) {
+TEST(MenuDecor, TheMenusCoinSpinsItsButtonsCallAndFarmersStandInItsFarm) {
     Resources::setRoot(CROPTRAIN_TEST_DATA "/../../assets");
     content::RegisterScenes();
     HeadlessRunner runner;
@@ -191,13 +191,10 @@ TEST(MenuDecor, TheMenusCoinSpinsItsPlayButtonGlowsAndFarmersStandInItsFarm) {
     EXPECT_NE(coin->GetComponent<RawImage>()->texture, page) << "turns its pages";
     EXPECT_NE(runner.findAny("LoadingCoin"), nullptr);
 
-    GameObject* glow = runner.findAny("PlayGlow");
-    GameObject* play = runner.findAny("PlayButton");
-    ASSERT_TRUE(glow && play);
-    EXPECT_EQ(glow->transform()->parent(), play->transform()->parent());
-    EXPECT_LT(glow->transform()->GetSiblingIndex(), play->transform()->GetSiblingIndex())
-        << "drawn behind it";
-    EXPECT_FALSE(glow->GetComponent<RawImage>()->raycastTarget) << "presses reach the button";
+    GameObject* ring = runner.findAny("FreeCoinsRing");
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->transform()->parent()->gameObject()->name(), "FreeCoinsButton");
+    EXPECT_FALSE(ring->GetComponent<RawImage>()->raycastTarget) << "presses reach the button";
     GameObject* call = runner.findAny("TapToPlay");
     ASSERT_NE(call, nullptr);
     EXPECT_EQ(call->GetComponent<Text>()->color.r, 1.0f);
