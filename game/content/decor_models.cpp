@@ -2,15 +2,18 @@
 
 #include <array>
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "engine/core/animation.h"
 #include "engine/core/game_object.h"
+#include "engine/core/particle_system.h"
 #include "engine/core/renderer.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_library.h"
 #include "game/content/model_parts.h"
 #include "game/widgets/move_car.h"
+#include "game/widgets/set_color_menuly.h"
 
 namespace content {
 
@@ -131,48 +134,147 @@ FarmerPose runPose(float t) {
     return p;
 }
 
-GameObject* buildArm(Transform* torso, const FarmerDef& def, const char* name, float side) {
-    GameObject* arm = makeEmpty(name, torso, {0.3f * side, 0.5f, 0});
-    Transform* a = arm->transform();
-    makePart(a, "Sleeve", "box", def.shirt, {0.02f * side, -0.16f, 0}, {0.15f, 0.36f, 0.17f});
-    makePart(a, "Forearm", "box", def.skin, {0.02f * side, -0.45f, 0.01f}, {0.11f, 0.26f, 0.12f});
-    makePart(a, "Hand", "sphere", def.skin, {0.02f * side, -0.62f, 0.01f}, {0.13f, 0.14f, 0.13f});
-    return arm;
+// One rigid piece of a model (a limb, a car body) as one mesh painted by vertex colour, so a farmer is six
+// renderers of four meshes, not forty of big primitives, and its small parts cost the shadow pass little.
+class Piece {
+public:
+    Piece& box(Color c, Vector3 at, Vector3 size, Vector3 euler = {}) {
+        b_.color(c, 0).place(at, size, euler);
+        b_.box();
+        return *this;
+    }
+    Piece& sphere(Color c, Vector3 at, Vector3 size, int segments = 8, int rings = 5) {
+        b_.color(c, 0).place(at, size);
+        b_.sphere(segments, rings);
+        return *this;
+    }
+    Piece& cylinder(Color c, Vector3 at, Vector3 size, Vector3 euler = {}, int segments = 8) {
+        b_.color(c, 0).place(at, size, euler);
+        b_.cylinder(segments);
+        return *this;
+    }
+    Piece& lathe(Color c, Vector3 at, std::span<const Vector2> profile, int segments, Vector3 euler = {}) {
+        b_.color(c, 0).place(at, Vector3::one(), euler);
+        b_.lathe(profile, segments);
+        return *this;
+    }
+    // A built-in mesh, repainted in one colour.
+    Piece& mesh(std::string_view name, Color c, Vector3 at, Vector3 scale, Vector3 euler = {}) {
+        const MeshLibrary& library = MeshLibrary::instance();
+        const MeshLibrary::Id id = library.find(name);
+        if (id == MeshLibrary::kNone) {
+            return *this;
+        }
+        MeshData copy = library.entry(id).mesh;
+        Color keep = c;
+        keep.a = 0;  // no tint: the vertex keeps this colour
+        for (MeshVertex& v : copy.vertices) {
+            v.color = PackColor(keep);
+        }
+        b_.place(at, scale, euler);
+        b_.append(copy);
+        return *this;
+    }
+    MeshData build() const { return b_.build(); }
+
+private:
+    MeshBuilder b_;
+};
+
+constexpr Paint kVertexPaint{"decor_vertex_paint", Color::white()};
+
+// Puts the piece `meshName` on `object`, building and registering it the first time the name is asked for.
+template <typename Build>
+void attach(GameObject* object, const std::string& meshName, Build&& build) {
+    MeshLibrary& library = MeshLibrary::instance();
+    if (!library.has(meshName)) {
+        Piece piece;
+        build(piece);
+        library.add(meshName, piece.build());
+    }
+    object->AddComponent<MeshFilter>()->mesh = meshName;
+    object->AddComponent<MeshRenderer>()->setSharedMaterial(materialOf(kVertexPaint));
 }
 
-GameObject* buildLeg(Transform* body, const FarmerDef& def, const char* name, float side) {
-    GameObject* leg = makeEmpty(name, body, {0.11f * side, -0.02f, 0});
-    Transform* l = leg->transform();
-    makePart(l, "Leg", "box", def.trousers, {0, -0.42f, 0}, {0.17f, 0.84f, 0.2f});
-    makePart(l, "Boot", "box", kBoot, {0, -0.86f, 0.05f}, {0.19f, 0.13f, 0.31f});
-    return leg;
+// The farmer's looks as part of a mesh name: two farmers dressed alike share their meshes.
+std::string looksKey(const FarmerDef& def) {
+    std::string key = "decor_farmer_";
+    key += def.shirt.name;
+    key += '_';
+    key += def.trousers.name;
+    key += '_';
+    key += def.skin.name;
+    key += '_';
+    key += std::to_string(static_cast<int>(def.hat));
+    key += def.hatPaint.name;
+    return key;
 }
 
-void buildHat(Transform* head, const FarmerDef& def) {
+constexpr std::array<Vector2, 9> kStrawHat{{{0.0f, 0.0f},
+                                            {0.33f, -0.035f},
+                                            {0.31f, -0.005f},
+                                            {0.17f, 0.0f},
+                                            {0.155f, 0.03f},
+                                            {0.15f, 0.1f},
+                                            {0.13f, 0.15f},
+                                            {0.07f, 0.175f},
+                                            {0.0f, 0.18f}}};
+
+void buildHead(Piece& m, const FarmerDef& def) {
+    m.sphere(def.skin.color, {0, 0.13f, 0}, {0.27f, 0.3f, 0.27f}, 10, 7);
+    m.box(def.skin.color, {0, 0.11f, 0.14f}, {0.05f, 0.06f, 0.05f});
+    for (float side : {-1.0f, 1.0f}) {
+        m.box(kBlackTrim.color, {0.055f * side, 0.16f, 0.125f}, {0.03f, 0.035f, 0.02f});
+        m.box(def.skin.color, {0.135f * side, 0.12f, 0}, {0.03f, 0.07f, 0.05f});  // ears
+    }
     switch (def.hat) {
         case FarmerHat::Straw:
-            makePart(head, "Hat", "decor_straw_hat", def.hatPaint, {0, 0.17f, 0}, {1, 1, 1}, {-6, 0, 0});
+            m.lathe(def.hatPaint.color, {0, 0.17f, 0}, kStrawHat, 12, {-6, 0, 0});
+            m.cylinder(Color::hex(0x8E2420), {0, 0.215f, -0.005f}, {0.315f, 0.03f, 0.315f}, {-6, 0, 0}, 12);
             break;
         case FarmerHat::Cap:
-            makePart(head, "Cap", "sphere", def.hatPaint, {0, 0.12f, -0.01f}, {0.3f, 0.2f, 0.3f});
-            makePart(head, "Visor", "box", def.hatPaint, {0, 0.1f, 0.16f}, {0.24f, 0.025f, 0.16f},
-                     {-8, 0, 0});
+            m.sphere(def.hatPaint.color, {0, 0.2f, -0.01f}, {0.29f, 0.16f, 0.29f}, 10, 5);
+            m.box(def.hatPaint.color, {0, 0.2f, 0.16f}, {0.24f, 0.025f, 0.16f}, {-8, 0, 0});
             break;
         case FarmerHat::None:
-            makePart(head, "Hair", "sphere", kBoot, {0, 0.08f, -0.02f}, {0.29f, 0.2f, 0.28f});
+            m.sphere(kBoot.color, {0, 0.17f, -0.02f}, {0.29f, 0.2f, 0.28f}, 10, 5);
             break;
     }
 }
 
-void buildPitchfork(Transform* hand) {
-    GameObject* fork = makeEmpty("Pitchfork", hand, {0, -0.6f, 0.08f}, {-8, 0, 0});
-    Transform* f = fork->transform();
-    makePart(f, "Handle", "cylinder", p::kWood, {0, 0.35f, 0}, {0.045f, 1.75f, 0.045f});
-    makePart(f, "Neck", "box", p::kSteel, {0, 1.24f, 0}, {0.24f, 0.04f, 0.04f});
-    for (int i = 0; i < 3; ++i) {
-        const float x = -0.1f + 0.1f * static_cast<float>(i);
-        makePart(f, "Tine", "cylinder", p::kSteel, {x, 1.42f, 0}, {0.025f, 0.36f, 0.025f});
+void buildTorso(Piece& m, const FarmerDef& def) {
+    // The hips ride with the torso: one piece less to draw, and the lean hardly shows below the belt.
+    m.box(def.trousers.color, {0, -0.08f, 0}, {0.42f, 0.2f, 0.26f});
+    m.box(def.shirt.color, {0, 0.27f, 0}, {0.46f, 0.54f, 0.27f});
+    m.box(def.trousers.color, {0, 0.17f, 0.13f}, {0.3f, 0.3f, 0.03f});
+    m.box(def.trousers.color, {0, 0.21f, 0.148f}, {0.12f, 0.09f, 0.01f});
+    for (float side : {-1.0f, 1.0f}) {
+        m.box(def.trousers.color, {0.1f * side, 0.42f, 0}, {0.06f, 0.04f, 0.29f});
+        m.box(p::kCombineGold.color, {0.1f * side, 0.31f, 0.148f}, {0.04f, 0.04f, 0.02f});
     }
+    m.cylinder(def.skin.color, {0, 0.57f, 0}, {0.12f, 0.08f, 0.12f});
+}
+
+// Both arms are the same piece; only the one with the pitchfork differs.
+void buildArm(Piece& m, const FarmerDef& def, bool fork) {
+    const float x = 0;
+    m.box(def.shirt.color, {x, -0.16f, 0}, {0.15f, 0.36f, 0.17f});
+    m.box(def.skin.color, {x, -0.45f, 0.01f}, {0.11f, 0.26f, 0.12f});
+    m.sphere(def.skin.color, {x, -0.62f, 0.01f}, {0.13f, 0.14f, 0.13f}, 6, 4);
+    if (fork) {
+        // Held upright in the hand, tines up.
+        m.cylinder(p::kWood.color, {x, -0.3f, 0.09f}, {0.045f, 1.75f, 0.045f}, {}, 6);
+        m.box(p::kSteel.color, {x, 0.59f, 0.09f}, {0.24f, 0.04f, 0.04f});
+        for (int i = 0; i < 3; ++i) {
+            m.cylinder(p::kSteel.color, {x - 0.1f + 0.1f * static_cast<float>(i), 0.77f, 0.09f},
+                       {0.025f, 0.36f, 0.025f}, {}, 5);
+        }
+    }
+}
+
+void buildLeg(Piece& m, const FarmerDef& def) {
+    m.box(def.trousers.color, {0, -0.42f, 0}, {0.17f, 0.84f, 0.2f});
+    m.box(kBoot.color, {0, -0.86f, 0.05f}, {0.19f, 0.13f, 0.31f});
 }
 
 }  // namespace
@@ -182,41 +284,28 @@ GameObject* BuildFarmer(Transform* parent, const FarmerDef& def, AnimationType k
     GameObject* farmer = makeEmpty("Farmer", parent, at, {0, yaw, 0});
     farmer->SetActive(false);
     farmer->transform()->setLocalScale(Vector3::one() * def.height);
+    const std::string key = looksKey(def);
 
     FarmerRig rig;
     rig.bodyY = 0.92f;
     GameObject* body = makeEmpty("Body", farmer->transform(), {0, rig.bodyY, 0});
-    Transform* b = body->transform();
-    makePart(b, "Hips", "box", def.trousers, {0, 0, 0}, {0.42f, 0.2f, 0.26f});
-    GameObject* torso = makeEmpty("Torso", b, {0, 0.08f, 0});
-    Transform* t = torso->transform();
-    makePart(t, "Chest", "box", def.shirt, {0, 0.27f, 0}, {0.46f, 0.54f, 0.27f});
-    makePart(t, "Bib", "box", def.trousers, {0, 0.17f, 0.13f}, {0.3f, 0.3f, 0.03f});
-    makePart(t, "Pocket", "box", def.trousers, {0, 0.21f, 0.148f}, {0.12f, 0.09f, 0.01f});
-    for (float side : {-1.0f, 1.0f}) {
-        makePart(t, "Strap", "box", def.trousers, {0.1f * side, 0.42f, 0}, {0.06f, 0.04f, 0.29f});
-        makePart(t, "Button", "sphere", p::kCombineGold, {0.1f * side, 0.31f, 0.15f}, {0.04f, 0.04f, 0.02f});
-    }
-    makePart(t, "Neck", "cylinder", def.skin, {0, 0.57f, 0}, {0.12f, 0.08f, 0.12f});
-    GameObject* head = makeEmpty("Head", t, {0, 0.6f, 0});
-    Transform* h = head->transform();
-    makePart(h, "Face", "sphere", def.skin, {0, 0.13f, 0}, {0.27f, 0.3f, 0.27f});
-    makePart(h, "Nose", "sphere", def.skin, {0, 0.11f, 0.14f}, {0.06f, 0.06f, 0.06f});
-    for (float side : {-1.0f, 1.0f}) {
-        makePart(h, "Eye", "sphere", kBlackTrim, {0.055f * side, 0.16f, 0.125f}, {0.03f, 0.035f, 0.02f});
-    }
-    buildHat(h, def);
-    GameObject* armL = buildArm(t, def, "Arm_L", -1);
-    GameObject* armR = buildArm(t, def, "Arm_R", 1);
-    if (def.pitchfork) {
-        buildPitchfork(armR->transform()->Find("Hand"));
-    }
-    GameObject* legL = buildLeg(b, def, "Leg_L", -1);
-    GameObject* legR = buildLeg(b, def, "Leg_R", 1);
+    GameObject* torso = makeEmpty("Torso", body->transform(), {0, 0.08f, 0});
+    attach(torso, key + "_torso", [&](Piece& m) { buildTorso(m, def); });
+    GameObject* head = makeEmpty("Head", torso->transform(), {0, 0.6f, 0});
+    attach(head, key + "_head", [&](Piece& m) { buildHead(m, def); });
+    GameObject* armL = makeEmpty("Arm_L", torso->transform(), {-0.3f, 0.5f, 0});
+    attach(armL, key + "_arm", [&](Piece& m) { buildArm(m, def, false); });
+    GameObject* armR = makeEmpty("Arm_R", torso->transform(), {0.3f, 0.5f, 0});
+    attach(armR, key + (def.pitchfork ? "_fork_arm" : "_arm"),
+           [&](Piece& m) { buildArm(m, def, def.pitchfork); });
+    GameObject* legL = makeEmpty("Leg_L", body->transform(), {-0.11f, -0.02f, 0});
+    attach(legL, key + "_leg", [&](Piece& m) { buildLeg(m, def); });
+    GameObject* legR = makeEmpty("Leg_R", body->transform(), {0.11f, -0.02f, 0});
+    attach(legR, key + "_leg", [&](Piece& m) { buildLeg(m, def); });
 
-    rig.body = b;
-    rig.torso = t;
-    rig.head = h;
+    rig.body = body->transform();
+    rig.torso = torso->transform();
+    rig.head = head->transform();
     rig.armL = armL->transform();
     rig.armR = armR->transform();
     rig.legL = legL->transform();
@@ -235,59 +324,101 @@ GameObject* BuildFarmer(Transform* parent, const FarmerDef& def, AnimationType k
 
 GameObject* BuildDecorCar(Transform* parent, const Paint& body, Vector3 at, float yaw) {
     GameObject* car = makeEmpty("DecorCar", parent, at, {0, yaw, 0});
-    Transform* c = car->transform();
-    // Forward is +z; the bed is at the back.
-    makePart(c, "Chassis", "box", kBlackTrim, {0, 0.42f, 0}, {1.7f, 0.22f, 4.3f});
-    makePart(c, "Hood", "box", body, {0, 0.78f, 1.35f}, {1.8f, 0.5f, 1.5f});
-    makePart(c, "Cabin", "box", body, {0, 0.98f, 0.05f}, {1.8f, 0.9f, 1.3f});
-    makePart(c, "Roof", "box", body, {0, 1.66f, -0.05f}, {1.7f, 0.1f, 1.15f});
-    makePart(c, "Windshield", "box", p::kGlass, {0, 1.38f, 0.66f}, {1.62f, 0.62f, 0.06f}, {-24, 0, 0});
-    makePart(c, "RearWindow", "box", p::kGlass, {0, 1.38f, -0.66f}, {1.5f, 0.46f, 0.05f});
-    for (float side : {-1.0f, 1.0f}) {
-        makePart(c, "SideWindow", "box", p::kGlass, {0.905f * side, 1.3f, 0.02f}, {0.03f, 0.5f, 1.0f});
-        makePart(c, "BedSide", "box", body, {0.84f * side, 0.86f, -1.45f}, {0.12f, 0.52f, 1.6f});
-        makePart(c, "Headlight", "box", p::kLamp, {0.62f * side, 0.82f, 2.11f}, {0.34f, 0.18f, 0.04f});
-        makePart(c, "TailLight", "box", kTailLamp, {0.72f * side, 0.86f, -2.26f}, {0.16f, 0.2f, 0.04f});
-        makePart(c, "Mirror", "box", kBlackTrim, {0.98f * side, 1.2f, 0.55f}, {0.14f, 0.12f, 0.06f});
-        for (float z : {1.35f, -1.35f}) {
-            makePart(c, "Wheel", "wheel", p::kTyre, {0.82f * side, 0.38f, z}, {0.28f, 0.76f, 0.76f});
-            makePart(c, "Hub", "hub", p::kRim, {0.97f * side, 0.38f, z}, {0.04f, 0.42f, 0.42f});
+    const Color paint = body.color;
+    const Color glass = Color::hex(0x6F9DB8);
+    attach(car, std::string("decor_pickup_") + std::string(body.name), [&](Piece& m) {
+        // Forward is +z; the bed is at the back.
+        m.box(kBlackTrim.color, {0, 0.42f, 0}, {1.7f, 0.22f, 4.3f});
+        m.box(paint, {0, 0.78f, 1.35f}, {1.8f, 0.5f, 1.5f});
+        m.box(paint, {0, 0.98f, 0.05f}, {1.8f, 0.9f, 1.3f});
+        m.box(paint, {0, 1.66f, -0.05f}, {1.7f, 0.1f, 1.15f});
+        m.box(glass, {0, 1.38f, 0.66f}, {1.62f, 0.62f, 0.06f}, {-24, 0, 0});
+        m.box(glass, {0, 1.38f, -0.66f}, {1.5f, 0.46f, 0.05f});
+        for (float side : {-1.0f, 1.0f}) {
+            m.box(glass, {0.905f * side, 1.3f, 0.02f}, {0.03f, 0.5f, 1.0f});
+            m.box(paint, {0.84f * side, 0.86f, -1.45f}, {0.12f, 0.52f, 1.6f});
+            m.box(p::kLamp.color, {0.62f * side, 0.82f, 2.11f}, {0.34f, 0.18f, 0.04f});
+            m.box(kTailLamp.color, {0.72f * side, 0.86f, -2.26f}, {0.16f, 0.2f, 0.04f});
+            m.box(kBlackTrim.color, {0.98f * side, 1.2f, 0.55f}, {0.14f, 0.12f, 0.06f});
+            for (float z : {1.35f, -1.35f}) {
+                m.mesh("wheel", p::kTyre.color, {0.82f * side, 0.38f, z}, {0.28f, 0.76f, 0.76f});
+                m.mesh("hub", p::kRim.color, {0.97f * side, 0.38f, z}, {0.04f, 0.42f, 0.42f});
+            }
         }
-    }
-    makePart(c, "Bed", "box", p::kWood, {0, 0.62f, -1.45f}, {1.56f, 0.12f, 1.6f});
-    makePart(c, "Tailgate", "box", body, {0, 0.86f, -2.24f}, {1.8f, 0.52f, 0.1f});
-    makePart(c, "Grille", "box", p::kChrome, {0, 0.78f, 2.11f}, {0.8f, 0.3f, 0.04f});
-    makePart(c, "FrontBumper", "box", p::kChrome, {0, 0.5f, 2.2f}, {1.84f, 0.16f, 0.14f});
-    makePart(c, "RearBumper", "box", p::kChrome, {0, 0.5f, -2.3f}, {1.84f, 0.14f, 0.1f});
-    // A couple of hay bales in the bed: it is a farm's car.
-    makePart(c, "Bale", "box", p::kHay, {0.35f, 0.9f, -1.2f}, {0.6f, 0.45f, 0.85f});
-    makePart(c, "Bale", "box", p::kHay, {-0.38f, 0.9f, -1.7f}, {0.6f, 0.45f, 0.85f}, {0, 12, 0});
+        m.box(p::kWood.color, {0, 0.62f, -1.45f}, {1.56f, 0.12f, 1.6f});
+        m.box(paint, {0, 0.86f, -2.24f}, {1.8f, 0.52f, 0.1f});
+        m.box(p::kChrome.color, {0, 0.78f, 2.11f}, {0.8f, 0.3f, 0.04f});
+        m.box(p::kChrome.color, {0, 0.5f, 2.2f}, {1.84f, 0.16f, 0.14f});
+        m.box(p::kChrome.color, {0, 0.5f, -2.3f}, {1.84f, 0.14f, 0.1f});
+        // A couple of hay bales in the bed: it is a farm's car.
+        m.box(p::kHay.color, {0.35f, 0.9f, -1.2f}, {0.6f, 0.45f, 0.85f});
+        m.box(p::kHay.color, {-0.38f, 0.9f, -1.7f}, {0.6f, 0.45f, 0.85f}, {0, 12, 0});
+    });
     car->AddComponent<MoveCar>();
     return car;
 }
 
+GameObject* BuildChimneySmoke(Transform* parent, Vector3 top) {
+    ParticleSystem* wisps = nullptr;
+    {
+        GameObject* g = makeEmpty("ChimneyWisps", parent, top, {-90, 0, 0});
+        g->SetActive(false);
+        wisps = g->AddComponent<ParticleSystem>();
+        wisps->main.startLifetime = {2.5f, 3.5f};
+        wisps->main.startSpeed = {0.8f, 1.3f};
+        wisps->main.startSize = {0.2f, 0.4f};
+        wisps->main.maxParticles = 40;
+        wisps->main.simulationSpace = ParticleSystemSimulationSpace::World;
+        wisps->emission.rateOverTime = 8;
+        wisps->shape.angle = 12;
+        wisps->shape.radius = 0.15f;
+        wisps->colorOverLifetime.enabled = true;
+        wisps->colorOverLifetime.end = Color(1, 1, 1, 0);
+        auto* r = g->AddComponent<ParticleSystemRenderer>();
+        r->setSharedMaterial(materialOf(p::kSmoke));
+        r->shadowCastingMode = ShadowCastingMode::Off;
+        g->SetActive(true);
+    }
+    GameObject* g = makeEmpty("ChimneySmoke", parent, top, {-90, 0, 0});
+    g->SetActive(false);
+    auto* smoke = g->AddComponent<ParticleSystem>();
+    smoke->main.startLifetime = {3.5f, 5.0f};
+    smoke->main.startSpeed = {0.6f, 1.0f};
+    smoke->main.startSize = {0.6f, 1.0f};
+    smoke->main.maxParticles = 40;
+    smoke->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    smoke->emission.rateOverTime = 6;
+    smoke->shape.angle = 8;
+    smoke->shape.radius = 0.25f;
+    smoke->sizeOverLifetime.enabled = true;
+    smoke->sizeOverLifetime.end = 2.6f;
+    smoke->colorOverLifetime.enabled = true;
+    smoke->colorOverLifetime.end = Color(1, 1, 1, 0);
+    auto* r = g->AddComponent<ParticleSystemRenderer>();
+    r->setSharedMaterial(materialOf(p::kSmoke));
+    r->shadowCastingMode = ShadowCastingMode::Off;
+    // The fire below burns up and down: the smoke darkens and pales, and its wisps follow.
+    auto* tone = g->AddComponent<Animation>();
+    AnimationClip burn;
+    burn.name = "burn";
+    burn.length = 9.0f;
+    burn.wrapMode = WrapMode::PingPong;
+    burn.sample = [](GameObject& target, const AnimationPose&, float t) {
+        if (auto* ps = target.GetComponent<ParticleSystem>()) {
+            ps->main.startColor = Color::Lerp(Color::hex(0xF2EEE8, 0.8f), Color::hex(0x8A8680, 0.85f), t);
+        }
+    };
+    tone->AddClip(std::move(burn));
+    g->AddComponent<Set_color_menuly>()->Sub_PS = wisps;
+    g->SetActive(true);
+    return g;
+}
+
 void RegisterDecorMeshes() {
     MeshLibrary& meshes = MeshLibrary::instance();
-    if (meshes.has("decor_straw_hat")) {
+    if (meshes.has("decor_name_plate")) {
         return;
     }
-    // A wide, slightly drooping brim and a rounded crown with a band.
-    MeshBuilder hat;
-    hat.faceted(true);
-    const std::array<Vector2, 9> profile{{{0.0f, 0.0f},
-                                          {0.33f, -0.035f},
-                                          {0.31f, -0.005f},
-                                          {0.17f, 0.0f},
-                                          {0.155f, 0.03f},
-                                          {0.15f, 0.1f},
-                                          {0.13f, 0.15f},
-                                          {0.07f, 0.175f},
-                                          {0.0f, 0.18f}}};
-    hat.lathe(profile, 14);
-    hat.color(Color::hex(0x8E2420), 0.0f).place({0, 0.045f, 0}, {0.315f, 0.03f, 0.315f});
-    hat.cylinder(14, false, false);
-    meshes.add("decor_straw_hat", hat.build());
-
     // The name plate: one square facing +z, its texture read left to right by a viewer looking down -z.
     MeshBuilder plate;
     plate.quad({0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, true);

@@ -32,7 +32,14 @@ GameObject* BuildFarmer(Transform* parent, const FarmerDef& def, AnimationType k
 // A farm car (a small pickup) facing `yaw` degrees with its wheels on y = 0; it carries a MoveCar.
 GameObject* BuildDecorCar(Transform* parent, const Paint& body, Vector3 at, float yaw);
 
-// The decorations' own meshes (a hat, a name plate): registered once, before any of them is built.
+// Smoke rising from a chimney top: a fire's slow changes of colour shift it, and its thinner wisps follow.
+GameObject* BuildChimneySmoke(Transform* parent, Vector3 top);
+
+// Where the shared scenery's farmhouse chimney ends, for both scenes' smoke.
+inline constexpr Vector3 kChimneyTop{451.5f, 7.2f, 36.0f};
+
+// The decorations' shared meshes (the name plate): registered once, before any of them is built. A model's
+// own pieces are registered as it is first built.
 void RegisterDecorMeshes();
 
 }  // namespace content

@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "game/content/decor_helpers.h"
 #include "game/content/palette.h"
+#include "game/content/vehicle_templates.h"
 #include "game/match/game_manager.h"
 #include "game/vehicles/tractor_movement.h"
 #include "game/widgets/ai_player_name_random.h"
@@ -21,9 +22,15 @@ namespace {
 
 constexpr Color kPlate = Color::hex(0x2B2F36, 0.86f);
 constexpr Color kInk = Color::hex(0xF1E6C8);
-// The standings' colours of the opponents' slots.
-constexpr std::array<Color, 4> kSlotRims{paint::kCombineGold.color, paint::kHarvestBlue.color,
-                                         paint::kTeal.color, paint::kPlum.color};
+// The plate's rim is in the opponent's own colour, as its box in the standings is.
+Color rimOf(const TractorMovement& vehicle) {
+    const auto defs = opponentVehicles();
+    const int id = vehicle.tractorId;
+    if (id >= 1 && id <= static_cast<int>(defs.size())) {
+        return defs[static_cast<std::size_t>(id - 1)].livery.body.color;
+    }
+    return paint::kCream.color;
+}
 
 float coverage(float distance) {
     return std::clamp(0.5f - distance, 0.0f, 1.0f);
@@ -146,10 +153,11 @@ void NameTag::LateUpdate() {
     }
     const Text* text = label.get();
     GameObject* target = plate.get();
-    if (!text || !target || (havePainted_ && text->text() == painted_)) {
+    if (!text || !target || (havePainted_ && text->text() == painted_ && rim == paintedRim_)) {
         return;
     }
     painted_ = text->text();
+    paintedRim_ = rim;
     havePainted_ = true;
     TextureLibrary::instance().add(texture, PaintNameTag(painted_, rim));
     if (auto* r = target->GetComponent<MeshRenderer>()) {
@@ -182,7 +190,6 @@ GameObject* OpponentNameBars::makeBar(int slot) {
     auto* tag = bar->AddComponent<NameTag>();
     tag->label = label;
     tag->plate = plate;
-    tag->rim = kSlotRims[static_cast<std::size_t>(slot) % kSlotRims.size()];
     tag->texture = "name_tag_" + std::to_string(slot);
     if (static_cast<std::size_t>(slot) >= bars_.size()) {
         bars_.resize(static_cast<std::size_t>(slot) + 1);
@@ -213,6 +220,9 @@ void OpponentNameBars::LateUpdate() {
             b = makeBar(static_cast<int>(slot));
         }
         b->transform()->setPosition(head->transform()->position() + Vector3{0, height, 0});
+        if (auto* tag = b->GetComponent<NameTag>()) {
+            tag->rim = rimOf(*vehicle);
+        }
         if (!b->activeSelf()) {
             b->SetActive(true);
         }

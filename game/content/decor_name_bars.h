@@ -37,13 +37,14 @@ class NameTag : public Component {
 public:
     Ref<Text> label;
     Ref<GameObject> plate;
-    Color rim = Color::white();
-    std::string texture;  // the name the plate's picture is registered under
+    Color rim = Color::white();  // the opponent's colour
+    std::string texture;         // the name the plate's picture is registered under
 
     void LateUpdate() override;
 
 private:
     std::string painted_;
+    Color paintedRim_;
     bool havePainted_ = false;
 };
 

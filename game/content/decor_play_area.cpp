@@ -1,10 +1,7 @@
 #include <array>
 #include <string>
 
-#include "engine/core/animation.h"
 #include "engine/core/game_object.h"
-#include "engine/core/particle_system.h"
-#include "engine/core/renderer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -19,7 +16,6 @@
 #include "game/widgets/gif_anim.h"
 #include "game/widgets/image_open_close.h"
 #include "game/widgets/move_car.h"
-#include "game/widgets/set_color_menuly.h"
 
 namespace content {
 
@@ -32,7 +28,6 @@ constexpr float kNearFenceZ = 12.0f;
 constexpr float kRoadNearZ = 15.0f;
 constexpr float kRoadFarZ = 21.0f;
 constexpr float kFenceOffset = 6.0f;
-constexpr Vector3 kChimneyTop{451.5f, 7.2f, 36.0f};
 constexpr float kBystanderScale = 1.35f;
 
 constexpr Paint kSkinLight{"decor_skin_light", Color::hex(0xE8B894)};
@@ -102,61 +97,6 @@ void buildCar(Transform* parent) {
     trips->car = car->GetComponent<MoveCar>();
 }
 
-void buildChimneySmoke(Transform* parent) {
-    ParticleSystem* wisps = nullptr;
-    {
-        GameObject* g = makeEmpty("ChimneyWisps", parent, kChimneyTop, {-90, 0, 0});
-        g->SetActive(false);
-        wisps = g->AddComponent<ParticleSystem>();
-        wisps->main.startLifetime = {2.5f, 3.5f};
-        wisps->main.startSpeed = {0.8f, 1.3f};
-        wisps->main.startSize = {0.2f, 0.4f};
-        wisps->main.maxParticles = 40;
-        wisps->main.simulationSpace = ParticleSystemSimulationSpace::World;
-        wisps->emission.rateOverTime = 8;
-        wisps->shape.angle = 12;
-        wisps->shape.radius = 0.15f;
-        wisps->colorOverLifetime.enabled = true;
-        wisps->colorOverLifetime.end = Color(1, 1, 1, 0);
-        auto* r = g->AddComponent<ParticleSystemRenderer>();
-        r->setSharedMaterial(materialOf(p::kSmoke));
-        r->shadowCastingMode = ShadowCastingMode::Off;
-        g->SetActive(true);
-    }
-    GameObject* g = makeEmpty("ChimneySmoke", parent, kChimneyTop, {-90, 0, 0});
-    g->SetActive(false);
-    auto* smoke = g->AddComponent<ParticleSystem>();
-    smoke->main.startLifetime = {3.5f, 5.0f};
-    smoke->main.startSpeed = {0.6f, 1.0f};
-    smoke->main.startSize = {0.6f, 1.0f};
-    smoke->main.maxParticles = 40;
-    smoke->main.simulationSpace = ParticleSystemSimulationSpace::World;
-    smoke->emission.rateOverTime = 6;
-    smoke->shape.angle = 8;
-    smoke->shape.radius = 0.25f;
-    smoke->sizeOverLifetime.enabled = true;
-    smoke->sizeOverLifetime.end = 2.6f;
-    smoke->colorOverLifetime.enabled = true;
-    smoke->colorOverLifetime.end = Color(1, 1, 1, 0);
-    auto* r = g->AddComponent<ParticleSystemRenderer>();
-    r->setSharedMaterial(materialOf(p::kSmoke));
-    r->shadowCastingMode = ShadowCastingMode::Off;
-    // The fire below burns up and down: the smoke darkens and pales, and its wisps follow.
-    auto* tone = g->AddComponent<Animation>();
-    AnimationClip burn;
-    burn.name = "burn";
-    burn.length = 9.0f;
-    burn.wrapMode = WrapMode::PingPong;
-    burn.sample = [](GameObject& target, const AnimationPose&, float t) {
-        if (auto* ps = target.GetComponent<ParticleSystem>()) {
-            ps->main.startColor = Color::Lerp(Color::hex(0xF2EEE8, 0.8f), Color::hex(0x8A8680, 0.85f), t);
-        }
-    };
-    tone->AddClip(std::move(burn));
-    g->AddComponent<Set_color_menuly>()->Sub_PS = wisps;
-    g->SetActive(true);
-}
-
 void buildSteerHint(Transform* hudPanel) {
     GameObject* hint = ui::object("SteerHint", hudPanel);
     ui::rect(hint)->Place({0.5f, 0}, {0, 190}, {460, 300});
@@ -201,7 +141,7 @@ void BuildPlayAreaDecor(Transform* hudPanel) {
     Transform* d = decor->transform();
     buildBystanders(d, largestField(Level_Manager::Instance()));
     buildCar(d);
-    buildChimneySmoke(d);
+    BuildChimneySmoke(d, kChimneyTop);
     auto* bars = GameObject::Create("OpponentNameBars", d)->AddComponent<OpponentNameBars>();
     bars->names.assign(kOpponentNames.begin(), kOpponentNames.end());
     if (hudPanel) {

@@ -14,4 +14,9 @@ inline bool decorationsEnabled = true;
 // name bars over the opponents and the steering hint, which goes under `hudPanel` (the match's HUD panel).
 void BuildPlayAreaDecor(Transform* hudPanel);
 
+// The menu scene: farmers and the farm car in the farm the menu looks at, chimney smoke, a spinning coin on
+// the balance and beside the loading bar, a blinking ring at the free coins and a blinking call to play. It
+// finds the menu's own objects under `menuCanvas` by name, so it goes after the menu's screens are built.
+void BuildMenuDecor(Transform* menuCanvas);
+
 }  // namespace content

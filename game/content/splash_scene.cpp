@@ -8,6 +8,7 @@
 #include "engine/ui/selectable.h"
 #include "game/content/ads_content.h"
 #include "game/content/audio_bank.h"
+#include "game/content/decor_scenes.h"
 #include "game/content/field_layout.h"
 #include "game/content/menu_screens.h"
 #include "game/content/menu_settings.h"
@@ -147,6 +148,7 @@ void BuildSplash() {
     buildFocus(*menu);
     // Above the menu buttons: the corners hold the settings, the free coins and the balance.
     BuildSaveNotice({0.5f, 0}, {0, 350});
+    BuildMenuDecor(canvas->transform());
 }
 
 }  // namespace

@@ -11,15 +11,19 @@
 #include "engine/core/resources.h"
 #include "engine/physics/collider.h"
 #include "engine/platform/save_store.h"
+#include "engine/render/texture_library.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/content/decor_name_bars.h"
 #include "game/content/decor_scenes.h"
+#include "game/content/scenes.h"
 #include "game/data/level_manager.h"
 #include "game/match/game_manager.h"
 #include "game/sim/match_runner.h"
 #include "game/vehicles/tractor_movement.h"
 #include "game/widgets/character_controller.h"
 #include "game/widgets/move_car.h"
+#include "tests/support/headless_runner.h"
 
 namespace {
 
@@ -122,6 +126,84 @@ TEST_F(PlayAreaDecor, NameBarsRideAboveTheOpponentsAndKeepTheirNamesThroughAResp
     EXPECT_TRUE(bar->activeSelf()) << "back over the replacement";
     EXPECT_EQ(bars->bar(1), bar);
     EXPECT_EQ(bar->GetComponent<Text>()->text(), name);
+}
+
+}  // namespace
+
+namespace {
+
+float alphaAt(const TextureImage& image, int x, int y) {
+    return static_cast<float>(image.rgba[static_cast<std::size_t>((y * image.width + x) * 4 + 3)]) / 255.0f;
+}
+
+// Pixels of the light ink in column `x`, top to bottom.
+int inkInColumn(const TextureImage& image, int x) {
+    int n = 0;
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint8_t* p = &image.rgba[static_cast<std::size_t>((y * image.width + x) * 4)];
+        n += p[0] > 200 && p[1] > 190 ? 1 : 0;
+    }
+    return n;
+}
+
+TEST(NamePlate, TheNameIsLetteredInsideARoundedPlateAndALongOneShrinksToFit) {
+    struct Case {
+        const char* name;
+        bool inked;
+    };
+    for (const Case c : {Case{"Hank", true}, {"Bartholomew Wigglesworth the Third", true}, {"", false}}) {
+        const TextureImage tag = content::PaintNameTag(c.name, Color::hex(0x2F6DB5));
+        ASSERT_EQ(tag.rgba.size(), static_cast<std::size_t>(tag.width * tag.height * 4));
+        EXPECT_EQ(alphaAt(tag, 0, 0), 0.0f) << "rounded corners are clear";
+        EXPECT_GT(alphaAt(tag, tag.width / 2, 4), 0.8f) << "the plate itself is solid";
+        int inked = 0;
+        for (int x = tag.width / 4; x < tag.width * 3 / 4; ++x) {
+            inked += inkInColumn(tag, x);
+        }
+        EXPECT_EQ(inked > 20, c.inked) << c.name;
+        // Nothing of the name spills over the rim at the plate's round ends.
+        for (int x : {2, tag.width - 3}) {
+            EXPECT_EQ(inkInColumn(tag, x), 0) << c.name << " at " << x;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The menu with its decorations, headless; they find the menu's own objects by name, so a renamed one
+// shows here.
+TEST(MenuDecor, TheMenusCoinSpinsItsButtonsCallAndFarmersStandInItsFarm) {
+    Resources::setRoot(CROPTRAIN_TEST_DATA "/../../assets");
+    content::RegisterScenes();
+    HeadlessRunner runner;
+    runner.loadScene("Splash");
+    runner.step(2);
+
+    GameObject* coin = runner.findAny("CoinSpin");
+    ASSERT_NE(coin, nullptr) << "the balance has no spinning coin";
+    EXPECT_EQ(coin->transform()->parent()->gameObject()->name(), "CoinIcon");
+    EXPECT_FALSE(coin->transform()->parent()->gameObject()->GetComponent<Image>()->enabled())
+        << "the still coin makes way for the spinning one";
+    const std::string page = coin->GetComponent<RawImage>()->texture;
+    runner.step(8);
+    EXPECT_NE(coin->GetComponent<RawImage>()->texture, page) << "turns its pages";
+    EXPECT_NE(runner.findAny("LoadingCoin"), nullptr);
+
+    GameObject* ring = runner.findAny("FreeCoinsRing");
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->transform()->parent()->gameObject()->name(), "FreeCoinsButton");
+    EXPECT_FALSE(ring->GetComponent<RawImage>()->raycastTarget) << "presses reach the button";
+    GameObject* call = runner.findAny("TapToPlay");
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->GetComponent<Text>()->color.r, 1.0f);
+
+    GameObject* decor = runner.findAny("Decorations");
+    ASSERT_NE(decor, nullptr);
+    EXPECT_GE(decor->GetComponentsInChildren<CharacterController>().size(), 3u);
+    EXPECT_NE(decor->GetComponentInChildren<MoveCar>(), nullptr);
+    EXPECT_TRUE(decor->GetComponentsInChildren<Collider>(true).empty());
 }
 
 }  // namespace

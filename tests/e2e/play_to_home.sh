@@ -51,7 +51,9 @@ coins_before=$(stored Total_Coins)
 [ -n "$coins_before" ] || die "the first start left no balance in the save"
 
 # The ads have their own session; here they would only stand between the player and the menu.
-start_game --size "$size" --no-ad-fill
+# A fixed 3D resolution: the menu is compared with itself before and after the match, and an adaptive one
+# would follow the machine's load instead.
+start_game --size "$size" --no-ad-fill --render-scale 1
 menu=$(screen_until 60 menu_up) || die "the menu with its PLAY button never showed"
 click "$play_at"
 match=$(screen_until 60 match_up) || die "pressing PLAY did not start a match"
