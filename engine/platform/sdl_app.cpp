@@ -21,6 +21,7 @@
 #include "engine/platform/sdl_input.h"
 #include "engine/platform/sdl_internal.h"
 #include "engine/platform/window_icon.h"
+#include "engine/platform/window_loss.h"
 #include "engine/ui/canvas.h"
 
 namespace {
@@ -182,6 +183,9 @@ struct SdlApp::Impl {
                 background = false;
                 refreshPause(engine);
                 return;
+            case SDL_SYSWMEVENT:
+                window_loss::handle(e);
+                return;
             case SDL_APP_LOWMEMORY:
                 Debug::LogWarning("the system is low on memory");
                 return;
@@ -294,6 +298,7 @@ SdlApp::Result SdlApp::startVideo() {
     const bool driverChosen = isEnvSet("SDL_VIDEODRIVER");
     // With no display named anywhere, every probe fails; keep their complaints off the player's terminal.
     const bool expectFailures = !driverChosen && !isEnvSet("DISPLAY") && !isEnvSet("WAYLAND_DISPLAY");
+    window_loss::install();
     int started = 0;
     {
         sdl_internal::QuietStderr quiet(expectFailures);
@@ -357,6 +362,7 @@ SdlApp::Result SdlApp::open(const SdlAppSettings& settings) {
     }
     SDL_SetWindowMinimumSize(m.window, WindowPrefs::kMinSide, WindowPrefs::kMinSide);
     window_icon::apply(m.window);
+    window_loss::watch(m.window);
     m.context = SDL_GL_CreateContext(m.window);
     if (!m.context) {
         return {Status::Failed, std::string("no OpenGL ES 3.0 context: ") + SDL_GetError()};
@@ -418,6 +424,10 @@ SdlApp::Result SdlApp::run(Engine& engine) {
     while (!m.quit) {
         while (SDL_PollEvent(&e)) {
             m.handle(engine, e);
+        }
+        if (window_loss::lost()) {
+            Debug::LogWarning(window_loss::kMessage);
+            break;
         }
         if (m.quit) {
             break;

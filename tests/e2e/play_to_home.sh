@@ -40,9 +40,12 @@ sell_up() { colour_at "$sell_probe" 3e8e41 "$1"; }
 result_up() { colour_at "$home_probe" 3e8e41 "$1"; }
 # The match is up once the menu and then the loading screen have gone from the whole window.
 match_up() { ! menu_up "$1" && ! loading_up "$1" && differs "$menu" "$1" 0.5; }
-# Back in the same menu: the balance, the level's counts and the farm's moving decorations behind it
-# change, little else.
-same_menu() { menu_up "$1" && ! differs "$menu" "$1" 0.12; }
+# Back in the same menu: only the balance in its corner, the level's counts and the farm's bystanders and car
+# along the horizon behind them have changed.
+same_menu() {
+    # shellcheck disable=SC2046
+    menu_up "$1" && ! differs "$menu" "$1" 0.05 --except $(at 1500 0) $(at 1919 150) --except $(at 0 330) $(at 1919 700)
+}
 
 # The save is the running game's alone, so it is read before and after. A first start writes the first-run
 # balance.
@@ -91,7 +94,8 @@ if python3 -c "import sys; sys.exit(0 if float('$pickups') > 49 else 1)"; then
     click "$sell_at"
 fi
 result=$(screen_until 30 result_up) || die "the result screen never showed its COLLECT button"
-differs "$driving" "$result" 0.2 || fail "the result screen hardly differs from the match"
+# Against the match's first picture: a crash in the first seconds has the drive's picture show its end.
+differs "$match" "$result" 0.2 || fail "the result screen hardly differs from the match"
 
 click "$home_at"
 screen_until 60 same_menu >/dev/null || die "COLLECT did not bring the menu back"

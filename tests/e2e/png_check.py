@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """png_check.py A.png         prints "WIDTHxHEIGHT COLOURS": the size and how many distinct colours it holds
-png_check.py A.png B.png   prints the share of pixels that differ between two pictures of one size, 0 to 1
+png_check.py A.png B.png [--except X0 Y0 X1 Y1]...
+                           prints the share of pixels that differ between two pictures of one size, 0 to 1;
+                           each --except box (corners included) is left out, for parts that move or count
 png_check.py A.png --at X Y [RRGGBB]
                            prints the colour at X, Y (from the top left) as RRGGBB; with a colour, exit status 0
                            only when each channel is within 24 of it (blending and tints move it a little)
@@ -92,6 +94,17 @@ def probe(args):
 def main():
     if len(sys.argv) in (5, 6) and sys.argv[2] == "--at":
         return probe(sys.argv[1:])
+    boxes, rest = [], sys.argv[3:]
+    while rest[:1] == ["--except"] and len(rest) >= 5:
+        try:
+            boxes.append(tuple(int(v) for v in rest[1:5]))
+        except ValueError:
+            print(f"not a box: {' '.join(rest[1:5])}")
+            return 1
+        rest = rest[5:]
+    if rest:
+        print(__doc__)
+        return 2
     pictures = []
     for path in sys.argv[1:3]:
         try:
@@ -104,8 +117,12 @@ def main():
         if (w1, h1) != (w2, h2):
             print(f"sizes differ: {w1}x{h1} and {w2}x{h2}")
             return 1
-        changed = sum(a != b for a, b in zip(pixels(rows1, bpp1), pixels(rows2, bpp2)))
-        print(f"{changed / (w1 * h1):.3f}")
+        def kept(i):
+            x, y = i % w1, i // w1
+            return not any(x0 <= x <= x1 and y0 <= y <= y1 for x0, y0, x1, y1 in boxes)
+        pairs = [(a, b) for i, (a, b) in enumerate(zip(pixels(rows1, bpp1), pixels(rows2, bpp2))) if kept(i)]
+        changed = sum(a != b for a, b in pairs)
+        print(f"{changed / max(1, len(pairs)):.3f}")
         return 0
     width, height, bpp, rows = pictures[0]
     colours = set()

@@ -101,9 +101,10 @@ check_picture() {
 # Whether the pixel at "X Y" of the PNG is near the colour RRGGBB: colour_at "X Y" RRGGBB PNG.
 colour_at() { python3 "$here/png_check.py" "$3" --at "${1% *}" "${1#* }" "$2" >/dev/null; }
 
-# Share of pixels that differ between two pictures, above the share given?
+# Share of pixels that differ between two pictures, above the share given? Boxes to leave out may follow
+# (--except X0 Y0 X1 Y1).
 differs() {
     local share
-    share=$(python3 "$here/png_check.py" "$1" "$2") || return 1
+    share=$(python3 "$here/png_check.py" "$1" "$2" "${@:4}") || return 1
     python3 -c "import sys; sys.exit(0 if float('$share') > $3 else 1)"
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/platform/frame_hooks.h"
@@ -12,6 +13,8 @@ HeadlessRunner::HeadlessRunner(float frameTime) : frameTime_(frameTime) {
     Engine::instance().reset();
     Input::reset();
     SaveStore::useMemory();
+    // Unseeded, the generator draws from the system's entropy and a failure would not come back.
+    Random::InitState(kSeed);
     platform::InstallFrameHooks(Engine::instance());
 }
 

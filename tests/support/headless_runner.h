@@ -9,7 +9,9 @@
 
 class HeadlessRunner {
 public:
-    // Starts from a blank engine, fresh input and a fresh in-memory store, with the platform's frame hooks.
+    static constexpr int kSeed = 20240601;
+    // Starts from a blank engine, fresh input, a fresh in-memory store and the random generator at kSeed,
+    // with the platform's frame hooks.
     explicit HeadlessRunner(float frameTime = 1.0f / 60.0f);
     ~HeadlessRunner();
     HeadlessRunner(const HeadlessRunner&) = delete;
