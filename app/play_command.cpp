@@ -25,6 +25,7 @@
 #include "game/content/scenes.h"
 #include "game/frontend/splash.h"
 #include "game/sim/autopilot.h"
+#include "game/sim/crash_driver.h"
 #include "game/upgrades/upgrade_tuning.h"
 
 namespace {
@@ -188,17 +189,23 @@ int runWindow(const CommonOptions& options, const PlayOptions& play) {
     settings.makeRenderer = makeRenderer;
 
     sim::Autopilot autopilot;
+    sim::CrashDriver crashDriver;
     VirtualGamepad pad;
     const bool withPad = !play.virtualGamepad.empty();
-    if (play.driver == "autopilot" || withPad) {
-        settings.beforeFrame = [&autopilot, &pad, &play, withPad] {
+    if (play.driver != "player" || withPad) {
+        settings.beforeFrame = [&autopilot, &crashDriver, &pad, &play, withPad] {
             if (withPad) {
                 pad.poll();
             }
+            std::optional<sim::Stick> stick;
             if (play.driver == "autopilot") {
-                const sim::Stick stick = autopilot.steer();
-                Input::SetAxis(InputAxes::Horizontal, stick.x);
-                Input::SetAxis(InputAxes::Vertical, stick.y);
+                stick = autopilot.steer();
+            } else if (play.driver == "crash") {
+                stick = crashDriver.steer();
+            }
+            if (stick) {
+                Input::SetAxis(InputAxes::Horizontal, stick->x);
+                Input::SetAxis(InputAxes::Vertical, stick->y);
             }
         };
     }
@@ -305,8 +312,9 @@ void addPlayCommand(CLI::App& app, const CommonOptions& options, int& status) {
         ->check(CLI::Range(0, 9));
     cmd->add_option(
            "--driver", play.driver,
-           "Who holds the stick: player (you) or autopilot (the game drives, as a good player would)")
-        ->check(CLI::IsMember({"player", "autopilot"}));
+           "Who holds the stick: player (you), autopilot (the game drives, as a good player would) or crash "
+           "(tests: into the nearest obstacle, then the player's again)")
+        ->check(CLI::IsMember({"player", "autopilot", "crash"}));
     cmd->add_option("--render-scale", play.renderScale,
                     "Draw the 3D view at this share of the window's resolution (default: adapts to hold "
                     "60 fps within what the quality allows)")

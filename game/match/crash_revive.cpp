@@ -65,6 +65,7 @@ Coroutine GameManager::CheckReviveTime() {
         Debug::LogError("GameManager: no revive panel in the scene; the offer runs out unseen");
     }
     show(RevivePanel);
+    Debug::Log("revive offered for " + std::to_string(startTime) + " s");
     if (reviveTimeText) {
         reviveTimeText->setText(std::to_string(startTime));
     }

@@ -127,6 +127,8 @@ public:
     int remainingTime() const { return remTime; }
     int opponentCount() const { return noOfAi; }
     bool matchOver() const { return matchOver_; }
+    // Halted by a crash: from the crash until the revive or the match's end.
+    bool crashHalted() const { return crashHalted_; }
 
 private:
     void spawnObstacle(const std::vector<Ref<Transform>>& obPos);

@@ -17,7 +17,7 @@ size=${width}x${height}
 at() { awk -v x="$1" -v y="$2" -v w="$width" 'BEGIN { s = w / 1920; printf "%d %d", x * s + 0.5, y * s + 0.5 }'; }
 # REVIVE: 440 x 120 at the foot of the 760 x 600 card in the middle (740..1180, 672..792); probed right of
 # its caption.
-revive_at=$(at 960 732) revive_probe=$(at 1130 732)
+revive_at=$(at 960 732) revive_probe=$(at 1130 732) card_probe=$(at 640 300)
 # SELL, COLLECT 2X and COLLECT: as the match's own session test finds them.
 sell_at=$(at 1710 976) sell_probe=$(at 1710 940)
 double_at=$(at 720 835) double_probe=$(at 560 800)
@@ -36,7 +36,8 @@ row = db.execute(\"SELECT value FROM prefs WHERE key = 'Total_Coins'\").fetchone
 print(row[0] if row else '')" 2>/dev/null
 }
 count() { grep -c "$1" "$log" 2>/dev/null || true; }
-revive_up() { colour_at "$revive_probe" 3e8e41 "$1"; }
+# The button's green alone is near enough to the grass: the card's dark slate round it too.
+revive_up() { colour_at "$revive_probe" 3e8e41 "$1" && colour_at "$card_probe" 2b2f35 "$1"; }
 sell_up() { colour_at "$sell_probe" 3e8e41 "$1"; }
 result_up() { colour_at "$home_probe" 3e8e41 "$1" && colour_at "$double_probe" 2f6db5 "$1"; }
 
@@ -79,54 +80,21 @@ quit_game() {
     [ $status = 0 ] || fail "the game exited $status"
 }
 
-# Seed 5 puts a scarecrow on the line down and to the left of the start: holding that way runs into it a few
-# seconds in. Should the field differ, the stick turns a little every 0.8 s instead, until the offer shows.
-# False when the match ends first.
-drive_until_offer() {
-    local keys=("w" "w d" "d" "d s" "s" "s a" "a" "a w") i=0 png k start=$SECONDS
-    xdotool keydown a keydown s
-    while ((SECONDS - start < 15)); do
-        png=$(screenshot) || break
-        if revive_up "$png"; then
-            xdotool keyup a keyup s
-            return 0
-        fi
-    done
-    xdotool keyup a keyup s
-    while ! grep -q "match end: " "$log"; do
-        k=${keys[i % 8]}
-        # shellcheck disable=SC2086
-        xdotool keydown $k
-        sleep 0.8
-        # shellcheck disable=SC2086
-        xdotool keyup $k
-        i=$((i + 1))
-        png=$(screenshot) || return 1
-        revive_up "$png" && return 0
-    done
-    return 1
+# The crash driver heads for the nearest obstacle and lets go of the stick at the crash; the offer follows.
+wait_for_offer() {
+    within 60 grep -q "revive offered" "$log" || return 1
+    screen_until 10 revive_up >/dev/null
 }
 
 short_assets 60
 "$bin" play --frames 3 --save "$save" >"$tmp/out" 2>&1 || die "a first start exited $?"
 coins=$(stored Total_Coins)
 
-# --- Revive and double coins, with ads. A match without a crash is played again with another seed.
-offered=
-for seed in 5 3; do
-    : >"$log"
-    start_game --size "$size" --scene PlayArea --level 0 --assets "$tmp/assets" --seed "$seed" \
-        --ad-video-seconds 1
-    if drive_until_offer; then
-        offered=1
-        break
-    fi
-    echo "seed $seed: no crash before the clock ran out; once more"
-    quit_game
-    coins=$(stored Total_Coins)
-    : >"$log"
-done
-[ -n "$offered" ] || die "two matches went by without a crash to revive"
+# --- Revive and double coins, with ads.
+: >"$log"
+start_game --size "$size" --scene PlayArea --level 0 --assets "$tmp/assets" --seed 5 --driver crash \
+    --ad-video-seconds 1
+wait_for_offer || die "the crash driver's match showed no revive offer"
 
 click "$revive_at"
 within 10 grep -q "ads: rewarded video showing" "$log" || die "REVIVE showed no video"
@@ -158,12 +126,11 @@ for mode in "--offline:Connect to internet" "--no-ad-fill:Video Ad Not Available
     flag=${mode%%:*} message=${mode#*:}
     : >"$log"
     coins=$(stored Total_Coins)
-    start_game --size "$size" --scene PlayArea --level 0 --assets "$tmp/assets" --seed 1 "$flag"
-    # An opponent may ram the idle player: its offer gets the same answer and runs out.
-    if png=$(screen_until 3 revive_up); then
-        click "$revive_at"
-        within 5 grep -q "toast: $message" "$log" || fail "$flag: REVIVE did not say \"$message\""
-    fi
+    start_game --size "$size" --scene PlayArea --level 0 --assets "$tmp/assets" --seed 1 --driver crash "$flag"
+    # The offer gets the same answer and runs out.
+    wait_for_offer || die "$flag: the crash driver's match showed no revive offer"
+    click "$revive_at"
+    within 5 grep -q "toast: $message" "$log" || fail "$flag: REVIVE did not say \"$message\""
     to_result
     toasts=$(count "toast: $message")
     click "$double_at"
