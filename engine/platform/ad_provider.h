@@ -24,6 +24,9 @@ struct AdError {
 
 enum class BannerSize { Standard };
 enum class BannerPosition { Bottom };
+// How high a standard banner stands at the bottom, in the 1920 x 1080 reference layout's units: screens keep
+// what must stay readable above it.
+inline constexpr float kStandardBannerHeight = 90;
 
 namespace ad_error {
 inline constexpr int kNoFill = 509;

@@ -36,7 +36,7 @@ public:
 
     // Banner strip size in the overlay's 1920 x 1080 layout, at its widest. Narrow windows get a narrower
     // strip, down to kBannerMinWidth, so the bottom corners, where screens put their buttons, stay clear.
-    static constexpr Vector2 kBannerSize{728, 90};
+    static constexpr Vector2 kBannerSize{728, kStandardBannerHeight};
     static constexpr float kBannerMinWidth = 320;
     static constexpr float kBannerClearCorner = 380;
     static float bannerWidthFor(float canvasWidth);

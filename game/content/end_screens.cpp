@@ -8,6 +8,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
+#include "engine/platform/ad_provider.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -113,13 +114,14 @@ void buildShop(Transform* parent, int level) {
 }
 
 void buildSellScreen(Transform* canvas, GameManager& gm) {
-    // A strip along the bottom, as wide as the screen allows, so the shop stays in view above it.
+    // A strip along the bottom, as wide as the screen allows, so the shop stays in view above it; it stands on
+    // the banner's height, so the ad hides none of its counts.
     GameObject* panel = uiObject("SellPanel", canvas);
     rectOf(panel)->setAnchorMin({0, 0});
     rectOf(panel)->setAnchorMax({1, 0});
     rectOf(panel)->setPivot({0.5f, 0});
     rectOf(panel)->setSizeDelta({-60, 400});
-    rectOf(panel)->setAnchoredPosition({0, 30});
+    rectOf(panel)->setAnchoredPosition({0, kStandardBannerHeight + 10});
     addImage(panel, kCard, "rounded_panel", true);
     Transform* t = panel->transform();
 

@@ -107,7 +107,7 @@ void buildHome(Transform* canvas, Splash& menu, GameObject* splashObj) {
         setShown(m->Setting_Obj, true);
     });
     Button* video =
-        button(h, "FreeCoinsButton", {0, 1}, {330, -78}, {330, 100}, kBlue, "icon_video", "FREE 500");
+        button(h, "FreeCoinsButton", {0, 1}, {90, -218}, {330, 100}, kBlue, "icon_video", "FREE 500");
     onClick(video, [m] {
         m->BT_Click_Sound();
         m->Show_Reward_AD();

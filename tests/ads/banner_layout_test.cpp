@@ -29,7 +29,8 @@ bool inOverlay(const GameObject* g) {
     return false;
 }
 
-// Every button the player can press now, outside the ads' own screens, that the banner would cover.
+// Every button the player can press now, outside the ads' own screens, that the banner would cover; and the
+// sell strip, whose counts the banner would hide.
 std::vector<std::string> coveredButtons() {
     GameObject* banner = nullptr;
     std::vector<GameObject*> buttons;
@@ -39,6 +40,9 @@ std::vector<std::string> coveredButtons() {
                 banner = g.get();
             }
             if (Button* b = g->GetComponent<Button>(); b && b->isActiveAndEnabled() && !inOverlay(g.get())) {
+                buttons.push_back(g.get());
+            }
+            if (g->name() == "SellPanel" && g->activeInHierarchy()) {
                 buttons.push_back(g.get());
             }
         }

@@ -19,7 +19,7 @@ at() { awk -v x="$1" -v y="$2" -v w="$width" 'BEGIN { s = w / 1920; printf "%d %
 # its caption.
 revive_at=$(at 960 732) revive_probe=$(at 1130 732) card_probe=$(at 640 300)
 # SELL, COLLECT 2X and COLLECT: as the match's own session test finds them.
-sell_at=$(at 1710 976) sell_probe=$(at 1710 940)
+sell_at=$(at 1710 906) sell_probe=$(at 1710 870)
 double_at=$(at 720 835) double_probe=$(at 560 800)
 home_at=$(at 1190 835) home_probe=$(at 1360 800)
 

@@ -18,7 +18,7 @@ at() { awk -v x="$1" -v y="$2" -v w="$width" 'BEGIN { s = w / 1920; printf "%d %
 play_at=$(at 960 905) play_probe=$(at 1100 870)
 # SELL: 300 x 100, 30 in from the sell strip's lower right corner (1560..1860, 926..1026); probed above
 # its caption.
-sell_at=$(at 1710 976) sell_probe=$(at 1710 940)
+sell_at=$(at 1710 906) sell_probe=$(at 1710 870)
 # COLLECT: 420 x 130, right of middle at the result card's foot (980..1400, 770..900); probed right of its
 # caption.
 home_at=$(at 1190 835) home_probe=$(at 1360 800)
