@@ -15,7 +15,14 @@ at() { awk -v x="$1" -v y="$2" -v w="$width" 'BEGIN { s = w / 1920; printf "%d %
 # centre), QUIT TO MENU 560 x 100 with its foot 60 above (810). The question's card: 820 x 440 in the
 # middle; QUIT 340 x 110, 190 left of the middle, its foot 60 above the card's (645).
 resume_at=$(at 960 665) quit_at=$(at 960 810) confirm_at=$(at 770 645)
-card_probe=$(at 700 300)
+# The card's slate at four points inside its corners: the road can match one of them, not all four.
+card_probes=("$(at 560 220)" "$(at 1360 220)" "$(at 560 420)" "$(at 1360 420)")
+pause_up() {
+    local p
+    for p in "${card_probes[@]}"; do
+        colour_at "$p" 2b2f36 "$1" || return 1
+    done
+}
 click() {
     # shellcheck disable=SC2086
     xdotool mousemove --window "$wid" $1 click 1
@@ -32,7 +39,7 @@ xdotool key Escape
 within 10 grep -q "match paused" "$log" || die "Escape did not pause the match"
 sleep 0.5
 first=$(screenshot) || die "F12 wrote no screenshot"
-colour_at "$card_probe" 2b2f36 "$first" || fail "the pause panel is not on the screen"
+pause_up "$first" || fail "the pause panel is not on the screen"
 sleep 1.5
 second=$(screenshot) || die "F12 wrote no screenshot"
 differs "$first" "$second" 0.002 && fail "the field moved while the match was paused"
@@ -41,7 +48,7 @@ click "$resume_at"
 within 10 grep -q "match resumed" "$log" || fail "RESUME did not resume the match"
 sleep 1.5
 third=$(screenshot) || die "F12 wrote no screenshot"
-colour_at "$card_probe" 2b2f36 "$third" && fail "the pause panel stayed up after RESUME"
+pause_up "$third" && fail "the pause panel stayed up after RESUME"
 
 # Another window takes the focus: the match pauses and stays paused when the focus comes back.
 python3 "$here/x11.py" unfocus
