@@ -12,6 +12,7 @@
 #include "game/content/decor_textures.h"
 #include "game/content/field_layout.h"
 #include "game/content/model_parts.h"
+#include "game/content/scenery.h"
 #include "game/content/ui_kit.h"
 #include "game/widgets/gif_anim.h"
 #include "game/widgets/image_open_close.h"
@@ -23,11 +24,8 @@ namespace {
 
 namespace p = paint;
 
-// Where the shared scenery has its road, fences and farmhouse chimney.
-constexpr float kNearFenceZ = 12.0f;
-constexpr float kRoadNearZ = 15.0f;
-constexpr float kRoadFarZ = 21.0f;
-constexpr float kFenceOffset = 6.0f;
+constexpr float kRoadNearZ = kRoadZ - kRoadWidth * 0.5f;
+constexpr float kRoadFarZ = kRoadZ + kRoadWidth * 0.5f;
 constexpr float kBystanderScale = 1.35f;
 
 constexpr Paint kSkinLight{"decor_skin_light", Color::hex(0xE8B894)};
@@ -67,16 +65,18 @@ void buildBystanders(Transform* parent, const FieldRect& largest) {
 
     const float westFence = largest.minX - kFenceOffset;
     const float eastFence = largest.maxX + kFenceOffset;
-    const float verge = kRoadNearZ - 0.7f;
+    // The strip of grass between the near fence and the road is what the follow camera sees behind the
+    // player at the start.
+    const float verge = (kNearFenceZ + kRoadNearZ) * 0.5f;
     const std::array<Bystander, 9> people{{
-        // By the hay bales and the farm gate, watching the field.
-        {straw, AnimationType::idle, {469.5f, 0, kRoadFarZ + 1.6f}, 190},
-        {capped, AnimationType::breathing, {504.6f, 0, kNearFenceZ + 1.0f}, 200},
+        // At the farm gate watching the field, and by the farmhouse.
+        {straw, AnimationType::idle, {494.6f, 0, kNearFenceZ + 1.4f}, 190},
+        {capped, AnimationType::breathing, {505.2f, 0, kNearFenceZ + 1.0f}, 200},
         {elder, AnimationType::idle, {449.6f, 0, 31.2f}, 175},
         {helper, AnimationType::breathing, {462.6f, 0, 27.6f}, 150},
         // Along the verges of the road, and outside the side fences.
-        {walker, AnimationType::walk, {488, 0, verge}, 90},
-        {elder, AnimationType::walk, {538, 0, verge + 0.35f}, -90},
+        {walker, AnimationType::walk, {484, 0, verge - 0.6f}, 90},
+        {elder, AnimationType::walk, {528, 0, verge + 0.6f}, -90},
         {jogger, AnimationType::run, {478, 0, kRoadFarZ + 1.2f}, 90},
         {helper, AnimationType::walk, {westFence - 3.5f, 0, kNearFenceZ - 4}, 180},
         {capped, AnimationType::walk, {eastFence + 3.5f, 0, kNearFenceZ - 70}, 0},

@@ -16,12 +16,6 @@ namespace {
 
 namespace p = paint;
 
-// Each level's fences stand this far outside its own field, so opponents, who steer by them, stay among the
-// crops; the near one runs just behind the spawn points for every level, leaving no lane along it to idle in.
-constexpr float kFenceOffset = 4.0f;
-constexpr float kNearFenceZ = 8.0f;
-constexpr float kRoadZ = 18.0f;
-constexpr float kRoadWidth = 6.0f;
 constexpr float kFenceSegment = 10.0f;
 // The near fence's gate, where the farm track comes in.
 constexpr float kGateMinX = 497.0f;
