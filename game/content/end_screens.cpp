@@ -114,8 +114,8 @@ void buildShop(Transform* parent, int level) {
 }
 
 void buildSellScreen(Transform* canvas, GameManager& gm) {
-    // A strip along the bottom, as wide as the screen allows, so the shop stays in view above it; it stands on
-    // the banner's height, so the ad hides none of its counts.
+    // A strip along the bottom, as wide as the screen allows, so the shop stays in view above it; it stands
+    // on the banner's height, so the ad hides none of its counts.
     GameObject* panel = uiObject("SellPanel", canvas);
     rectOf(panel)->setAnchorMin({0, 0});
     rectOf(panel)->setAnchorMax({1, 0});
