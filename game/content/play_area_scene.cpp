@@ -25,6 +25,7 @@
 #include "game/content/save_notice.h"
 #include "game/content/scenery.h"
 #include "game/content/vehicle_templates.h"
+#include "game/data/load_capacity.h"
 #include "game/data/runtime_object_placement.h"
 #include "game/match/game_manager.h"
 #include "game/vehicles/simple_follow_cam.h"
@@ -33,8 +34,6 @@ namespace content {
 
 namespace {
 
-// Crops per cart load of a vehicle fresh from the garage: a load completes on the next one.
-constexpr int kCapasityOfNode = 50;
 // From the road side, looking into the field a little across it: a match starts by driving into the
 // field, and the view reaches furthest toward the top of the screen.
 constexpr Vector3 kFollowOffset{6, 15, 11};

@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "game/data/load_capacity.h"
+
 // One rectangular grid of crops. Columns run along +X, rows along -Z; xStart is in the field frame, 500
 // to the left of the world (the placer adds 500).
 struct Positions {
@@ -69,9 +71,9 @@ public:
     static constexpr double kFieldDepth = 300;
     static constexpr double kMaxHeight = 10;
     static constexpr double kMaxSpacing = 100;
-    // Pieces that fill one load: the player's capasityOfNode (50) + 1. A level must plant at least its
-    // total target in loads times this, or it cannot be completed.
-    static constexpr int kPiecesPerLoad = 51;
+    // Pieces that fill one load: a load completes on the one past its capacity. A level must plant at least
+    // its total target in loads times this, or it cannot be completed.
+    static constexpr int kPiecesPerLoad = kCapasityOfNode + 1;
     // The shipped file is some 17 KB; this leaves room for any hand-made one and refuses the absurd.
     static constexpr std::uintmax_t kMaxFileBytes = 8u << 20;
     // Grids are authored 500 to the left of the world; the placer shifts them back.

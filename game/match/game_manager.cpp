@@ -17,6 +17,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/ads/ads_controller.h"
+#include "game/data/load_capacity.h"
 #include "game/data/sound_manager.h"
 #include "game/match/match_internal.h"
 #include "game/settings/graphics_quality.h"
@@ -29,9 +30,6 @@ using match_internal::hide;
 using match_internal::show;
 
 namespace {
-
-// Crops per load of a vehicle fresh from the garage; used only to fill a short target table.
-constexpr int kDefaultCapasityOfNode = 50;
 
 Quaternion randomYaw() {
     return Quaternion::Euler(Vector3(0, static_cast<float>(Random::Range(0, 360)), 0));
@@ -312,7 +310,7 @@ float GameManager::targetValue() const {
     if (static_cast<std::size_t>(lvlIndex) < LVL_Target_Value.size()) {
         return LVL_Target_Value[static_cast<std::size_t>(lvlIndex)];
     }
-    return static_cast<float>(levelPickupTarget(curLevel, kDefaultCapasityOfNode));
+    return static_cast<float>(levelPickupTarget(curLevel, kCapasityOfNode));
 }
 
 // Vehicles read the target table directly, so a short one is completed here rather than read out of range.
@@ -325,10 +323,9 @@ void GameManager::fillMissingTargets(const Level_Manager& catalogue) {
                     " entries, needs " + std::to_string(wanted) +
                     "; the missing levels take their pickup target from the level catalogue");
     for (std::size_t i = LVL_Target_Value.size(); i < wanted; ++i) {
-        const float target =
-            i < catalogue.levels.size()
-                ? static_cast<float>(levelPickupTarget(catalogue.levels[i], kDefaultCapasityOfNode))
-                : 0.0f;
+        const float target = i < catalogue.levels.size()
+                                 ? static_cast<float>(levelPickupTarget(catalogue.levels[i], kCapasityOfNode))
+                                 : 0.0f;
         LVL_Target_Value.push_back(target);
     }
 }

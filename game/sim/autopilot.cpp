@@ -62,8 +62,6 @@ constexpr float kOpponentSpread = 0.35f;
 constexpr float kMarkerMargin = 0.3f;
 
 constexpr float kDefaultSpeed = 6.0f;
-// The steering turns at turnSpeed x this at full tilt.
-constexpr float kTurnRateScale = 0.4f;
 
 Vector2 flat(Vector3 v) {
     return {v.x, v.z};
@@ -256,7 +254,7 @@ bool Autopilot::readVehicle(PlayerControl& steering, Vehicle& out) {
     pose.pivot = flat(head->position());
     pose.heading = PlayerControl::GetAngleFromDir(head->forward(), PlayerControl::WorldPlane::XZ,
                                                   steering.worldOrientAngle);
-    pose.turnRate = steering.turnSpeed * kTurnRateScale;
+    pose.turnRate = steering.turnSpeed * PlayerControl::kTurnRateScale;
     Transform* parent = head->parent();
     const TractorMovement* train = parent ? parent->gameObject()->GetComponent<TractorMovement>() : nullptr;
     pose.speed = train && train->speed > 0 ? train->speed : kDefaultSpeed;

@@ -16,7 +16,6 @@ namespace {
 constexpr float kDeadZoneSq = 0.000001f;
 constexpr float kMinProjected = 0.0001f;
 constexpr float kMinTilt = 0.01f;
-constexpr float kTurnRateScale = 0.4f;
 constexpr float kDegPerRad = 57.29578f;
 // Where the ground probe starts above the head, so a head that dipped into the ground still finds it.
 constexpr float kGroundProbeLift = 10.0f;

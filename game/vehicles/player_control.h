@@ -24,6 +24,8 @@ public:
     std::string aimVertAxis = "Vertical2";
     float orientationOffset = 0;
     float turnSpeed = 720;
+    // The head turns at turnSpeed x this degrees a second at full tilt; the autopilot plans with it too.
+    static constexpr float kTurnRateScale = 0.4f;
     bool isTouchWithBorder = false;
     float angel = 0;
     float tilt = 0;

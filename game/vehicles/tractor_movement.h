@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "game/data/load_capacity.h"
 
 class Animation;
 class Detector;
@@ -22,7 +23,7 @@ public:
     int totalCollection = 0;
     int tractorId = 0;
     int tractorIndex = 0;
-    int capasityOfNode = 50;
+    int capasityOfNode = kCapasityOfNode;
     int capasityOfLevel = 5;
     float startTime = 0;
     std::vector<Ref<Animation>> childAnimations;
