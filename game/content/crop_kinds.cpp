@@ -2,17 +2,23 @@
 
 namespace {
 
-constexpr bool looksRunWithoutGaps() {
-    int next = 1;
+constexpr bool everyKindHasItsLooks() {
     for (const CropKindDef& kind : kCropKinds) {
-        if (kind.firstLook != next || kind.lookCount < 1) {
+        if (kind.lookCount < 1) {
             return false;
         }
-        next = kind.lastLook() + 1;
+        // A stone past the kind's last look would never be shown: its looks stop at the first gap.
+        for (int i = 0; i < kMaxLooksPerKind; ++i) {
+            const CropStone& stone = kind.stones[static_cast<std::size_t>(i)];
+            if ((i < kind.lookCount) != (!stone.mesh.empty() && stone.scale > 0)) {
+                return false;
+            }
+        }
     }
     return true;
 }
-static_assert(looksRunWithoutGaps(), "Crop looks must be numbered 1, 2, 3, ... across the kinds, in order.");
+static_assert(everyKindHasItsLooks(),
+              "Each crop kind needs one or two looks, each a stone with a mesh and a size.");
 
 constexpr bool namesAreUnique() {
     for (std::size_t i = 0; i < kCropKinds.size(); ++i) {
@@ -57,4 +63,9 @@ const CropKindDef* cropKindByIcon(std::string_view icon) {
 
 const CropKindDef* cropKindByLook(int look) {
     return find([&](const CropKindDef& k) { return k.hasLook(look); });
+}
+
+const CropStone* cropStoneByLook(int look) {
+    const CropKindDef* kind = cropKindByLook(look);
+    return kind ? &kind->stones[static_cast<std::size_t>(look - kind->firstLook)] : nullptr;
 }

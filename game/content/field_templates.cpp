@@ -25,62 +25,22 @@ namespace {
 
 // --- crops -------------------------------------------------------------------------------------------------
 
-struct CropHeight {
-    std::string_view kind;
-    float height;
-};
-// How tall each kind's pieces are to a cutter; all below the height opponents look from.
-constexpr std::array<CropHeight, 10> kCropHeights{{
-    {"wheat", 0.55f},
-    {"corn", 0.6f},
-    {"carrot", 0.3f},
-    {"pumpkin", 0.5f},
-    {"cabbage", 0.4f},
-    {"sunflower", 0.6f},
-    {"tomato", 0.5f},
-    {"lettuce", 0.3f},
-    {"potato", 0.3f},
-    {"strawberry", 0.25f},
-}};
-
-constexpr bool heightsCoverEveryKind() {
-    if (kCropHeights.size() != kCropKinds.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < kCropKinds.size(); ++i) {
-        if (kCropHeights[i].kind != kCropKinds[i].name || kCropHeights[i].height >= kPivotHeight) {
+constexpr bool cropsStayBelowTheEyes() {
+    for (const CropKindDef& kind : kCropKinds) {
+        if (!(kind.height > 0 && kind.height < kPivotHeight)) {
             return false;
         }
     }
     return true;
 }
-static_assert(heightsCoverEveryKind(),
-              "Every crop kind needs a height here, in catalogue order, below the opponents' eye height.");
+// Opponents look from the head's pivot, over the crops' tops.
+static_assert(cropsStayBelowTheEyes(), "Every crop kind needs a height below the opponents' eye height.");
 
 // Pieces on a ring inside the cell: one in the middle, two on a diagonal, three in a triangle, four in a
 // square.
 constexpr float kRingRadius = 0.28f;  // times cellSize
 constexpr float kSingleFootprint = 0.5f;
 constexpr float kGroupFootprint = 0.3f;
-
-// The model each kind's pieces are drawn with (unit-sized, standing on their origin).
-std::string_view cropMesh(const CropKindDef& kind) {
-    struct KindMesh {
-        std::string_view kind;
-        std::string_view mesh;
-    };
-    static constexpr KindMesh kMeshes[] = {
-        {"wheat", "stalk"},   {"corn", "cob"},         {"carrot", "leafy"}, {"pumpkin", "round_fruit"},
-        {"cabbage", "leafy"}, {"sunflower", "flower"}, {"tomato", "vine"},  {"lettuce", "leafy"},
-        {"potato", "bulb"},   {"strawberry", "vine"},
-    };
-    for (const KindMesh& m : kMeshes) {
-        if (m.kind == kind.name) {
-            return m.mesh;
-        }
-    }
-    return "leafy";
-}
 
 // Looks alternate between copies too, so a one-piece kind with two looks shows both across the field.
 GameObject* buildCropCopy(const CropKindDef& kind, int copy) {
@@ -105,7 +65,7 @@ GameObject* buildCropCopy(const CropKindDef& kind, int copy) {
         auto* food = piece->AddComponent<Food_Index>();
         food->FoodIndex = look;
         food->color = color;
-        food->mesh = MeshLibrary::instance().idOf(cropMesh(kind));
+        food->mesh = MeshLibrary::instance().idOf(kind.mesh);
     }
     return root;
 }
@@ -210,14 +170,8 @@ void buildMarker(Transform* parent, const MarkerVolume& m) {
 }  // namespace
 
 CropPieceShape cropPieceShape(const CropKindDef& kind) {
-    float height = 0.4f;
-    for (const CropHeight& h : kCropHeights) {
-        if (h.kind == kind.name) {
-            height = h.height;
-        }
-    }
     const float share = kind.piecesPerTemplate == 1 ? kSingleFootprint : kGroupFootprint;
-    return {kind.cellSize * share, height};
+    return {kind.cellSize * share, kind.height};
 }
 
 Vector3 cropPieceOffset(const CropKindDef& kind, int piece) {

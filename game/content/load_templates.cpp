@@ -32,39 +32,20 @@ namespace p = paint;
 
 // --- stones ------------------------------------------------------------------------------------------------
 
-// A stone is the crop's look in miniature, about a slot wide; `shade` sets a kind's second look apart.
-struct StoneLook {
-    std::string_view mesh;
-    float scale;
-    float shade;
-};
-
-constexpr std::array<StoneLook, kCropLookCount> kStoneLooks{{
-    {"stalk", 0.2f, 1.0f},         // 1 wheat
-    {"stalk", 0.2f, 0.82f},        // 2 wheat, riper
-    {"cob", 0.16f, 1.0f},          // 3 corn
-    {"bulb", 0.2f, 1.0f},          // 4 carrot
-    {"round_fruit", 0.13f, 1.0f},  // 5 pumpkin
-    {"round_fruit", 0.13f, 0.8f},  // 6 pumpkin, darker
-    {"leafy", 0.22f, 1.0f},        // 7 cabbage
-    {"flower", 0.2f, 1.0f},        // 8 sunflower
-    {"round_fruit", 0.12f, 1.0f},  // 9 tomato
-    {"vine", 0.15f, 0.85f},        // 10 tomato on the vine
-    {"leafy", 0.22f, 1.0f},        // 11 lettuce
-    {"round_fruit", 0.12f, 0.9f},  // 12 potato
-    {"bulb", 0.16f, 1.0f},         // 13 strawberry
-    {"vine", 0.15f, 0.85f},        // 14 strawberries on the vine
-}};
+// Every look's stone in look order, from the crop kinds' defs.
+constexpr std::array<CropStone, kCropLookCount> stonesByLook() {
+    std::array<CropStone, kCropLookCount> out{};
+    for (const CropKindDef& kind : kCropKinds) {
+        for (int i = 0; i < kind.lookCount; ++i) {
+            out[static_cast<std::size_t>(kind.firstLook - 1 + i)] = kind.stones[static_cast<std::size_t>(i)];
+        }
+    }
+    return out;
+}
+constexpr std::array<CropStone, kCropLookCount> kStoneLooks = stonesByLook();
 
 Color shaded(Color c, float shade) {
     return {c.r * shade, c.g * shade, c.b * shade, c.a};
-}
-
-const StoneLook* stoneLook(int look) {
-    if (look < 1 || look > kCropLookCount) {
-        return nullptr;
-    }
-    return &kStoneLooks[static_cast<std::size_t>(look - 1)];
 }
 
 // One material per look, shared by every stone of it (thousands in a long match).
@@ -73,7 +54,7 @@ MaterialPtr stoneMaterial(int look) {
     MaterialPtr& m = cache[static_cast<std::size_t>(look - 1)];
     if (!m) {
         const CropKindDef* kind = cropKindByLook(look);
-        const Color color = shaded(kind ? kind->color : Color::white(), stoneLook(look)->shade);
+        const Color color = shaded(kind ? kind->color : Color::white(), cropStoneByLook(look)->shade);
         const std::string name = "stone_" + std::to_string(look);
         m = materialOf(Paint{name, color});
     }
@@ -260,14 +241,14 @@ std::vector<std::string> stoneTemplateNames() {
 
 std::vector<std::string> stoneMeshNames() {
     std::vector<std::string> out;
-    for (const StoneLook& s : kStoneLooks) {
+    for (const CropStone& s : kStoneLooks) {
         out.emplace_back(s.mesh);
     }
     return out;
 }
 
 GameObject* BuildStone(int look) {
-    const StoneLook* s = stoneLook(look);
+    const CropStone* s = cropStoneByLook(look);
     if (!s) {
         Debug::LogError("no stone for look " + std::to_string(look));
         return nullptr;
@@ -435,7 +416,7 @@ LevelBadge BuildLevelBadge(Transform* parent) {
 void RegisterLoadTemplates() {
     // Every stone and burst shape must be a mesh the renderer has; their vertices are the bursts' shapes.
     const MeshLibrary& meshes = MeshLibrary::instance();
-    for (const StoneLook& s : kStoneLooks) {
+    for (const CropStone& s : kStoneLooks) {
         if (!meshes.has(s.mesh)) {
             Debug::LogError("stones: no mesh \"" + std::string(s.mesh) + "\"");
         }

@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+#include "game/content/crop_kinds.h"
+
 namespace save_keys {
 
 namespace {
@@ -49,7 +51,6 @@ bool take(std::string_view& s, std::string_view prefix) {
 
 constexpr int kLevels = 10;
 constexpr int kVehicles = 10;
-constexpr int kCropKinds = 10;
 
 // The tail of an upgrade key after its vehicle number: "_SPEED", "_SPEED_MIN", "_SPIKE_SLOT", …
 std::optional<SaveType> upgradeTail(std::string_view tail, bool roller) {
@@ -78,7 +79,7 @@ std::optional<SaveType> catalogueType(std::string_view key) {
         return takeNumber(s, 1, kVehicles) && s == "_Own" ? std::optional(SaveType::Int) : std::nullopt;
     }
     if (take(s, "PlayerCollection_")) {
-        return takeNumber(s, 0, kLevels - 1) && take(s, "_") && takeNumber(s, 1, kCropKinds) && s.empty()
+        return takeNumber(s, 0, kLevels - 1) && take(s, "_") && takeNumber(s, 1, kCropKindCount) && s.empty()
                    ? std::optional(SaveType::Int)
                    : std::nullopt;
     }

@@ -138,8 +138,8 @@ void FrontPoint::cutCrop(Food_Index& crop) {
         counters[static_cast<std::size_t>(kind)] =
             CheckCapasity(counters[static_cast<std::size_t>(kind)], kind, look);
     } else {
-        warnOnce("FrontPoint: crop kind " + std::to_string(kind) +
-                 " is outside the 10 kinds a cutter counts");
+        warnOnce("FrontPoint: crop kind " + std::to_string(kind) + " is outside the " +
+                 std::to_string(kCropKindCount) + " kinds a cutter counts");
     }
     burst(crop, look);
 }

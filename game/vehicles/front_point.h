@@ -14,6 +14,8 @@
 #include "engine/core/particle_system.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "game/content/crop_kinds.h"
+#include "game/data/load_capacity.h"
 #include "game/load/ai_stone_collect.h"
 
 class Food_Index;
@@ -28,10 +30,10 @@ public:
     Ref<ParticleSystem> ps3;
     int totalNodes = 0;
     // Crops of each kind in the current, unfinished load.
-    std::array<int, 10> counters{};
+    std::array<int, kCropKindCount> counters{};
     // Particle shape (a mesh name) per look: entry m - 1 for look m.
     std::vector<std::string> stoneobj;
-    int capasityOfNode = 30;
+    int capasityOfNode = kCapasityOfNode;
     int capasityOfLevel = 5;
     int LevelNo = 1;
     float temp_value = 0;
