@@ -144,9 +144,6 @@ GameObject* buildObstacle(const ObstacleDef& def) {
 
 // --- carts -------------------------------------------------------------------------------------------------
 
-// The cart every hitched load rides in, whichever vehicle pulls it.
-constexpr CartDef kLoadCart{{1.2f, 0.8f, 1.3f}, "cart", 2};
-
 GameObject* buildLoadCart(int look) {
     const CropKindDef* kind = cropKindByLook(look);
     const Paint load{kind->name, kind->color};

@@ -169,24 +169,19 @@ constexpr RackMount kStandaloneMount{{0, 1.0f, 0}, 1.0f - kTrayThickness};
 constexpr float kHitchGap = 0.35f;
 
 GameObject* buildSellCart(Transform* head, const CartDef& def) {
-    const Vector3 s = def.size;
     // Hitched behind the head, on the ground, where the train's first cart rides in the match.
-    const float z = -(kPivotToRear + kHitchGap + s.z * 0.5f);
+    const float z = -(kPivotToRear + kHitchGap + def.size.z * 0.5f);
     GameObject* cart = makeEmpty("SellCart", head, {0, -kPivotHeight, z});
     // Hidden from the start; the sale shows it.
     cart->SetActive(false);
-    Transform* c = cart->transform();
-    const float bed = 0.25f;
-    makePart(c, "Bed", "hopper", p::kBarnRed, {0, bed + s.y * 0.4f, 0}, {s.x, s.y * 0.8f, s.z});
-    makePart(c, "Rail", "box", p::kWhiteTrim, {0, bed + s.y * 0.82f, 0}, {s.x * 1.04f, 0.06f, s.z * 1.04f});
-    makePart(c, "Drawbar", "box", p::kSteel, {0, bed + 0.1f, s.z * 0.5f + kHitchGap * 0.5f},
-             {0.08f, 0.08f, kHitchGap});
-    const float r = 0.28f;
-    const float x = s.x * 0.5f + 0.07f;
-    makePart(c, "Wheel_L", "wheel", p::kTyre, {-x, r, 0}, {0.18f, 2 * r, 2 * r});
-    makePart(c, "Wheel_R", "wheel", p::kTyre, {x, r, 0}, {0.18f, 2 * r, 2 * r});
-    makePart(c, "Hub_L", "hub", p::kRim, {-x - 0.1f, r, 0}, {0.04f, r, r});
-    makePart(c, "Hub_R", "hub", p::kRim, {x + 0.1f, r, 0}, {0.04f, r, r});
+    const CartLook look{.bed = p::kBarnRed,
+                        .rails = p::kWhiteTrim,
+                        .bedLift = 0.25f,
+                        .wheelRadius = 0.28f,
+                        .wheelOut = 0.07f,
+                        .drawbar = kHitchGap,
+                        .hubs = true};
+    BuildCartModel(cart->transform(), {.size = def.size, .bedMesh = "hopper", .wheels = 2}, look, 0);
     return cart;
 }
 
@@ -426,8 +421,7 @@ void RegisterLoadTemplates() {
     }
     Templates::Register(std::string(kSellEffectTemplate), [] { return BuildSellEffect(); });
     Templates::Register("PlayerLoad", [] {
-        return BuildPlayerLoad(nullptr, nullptr, kStandaloneMount, {{1.2f, 0.8f, 1.3f}, "cart", 2})
-            ->gameObject();
+        return BuildPlayerLoad(nullptr, nullptr, kStandaloneMount, kLoadCart)->gameObject();
     });
     Templates::Register("OpponentLoad",
                         [] { return BuildOpponentLoad(nullptr, kStandaloneMount)->gameObject(); });

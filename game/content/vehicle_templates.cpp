@@ -320,33 +320,6 @@ const Paint& paintFor(Role role, const Livery& livery) {
     return livery.body;
 }
 
-// A cart's drawn parts in its model object: bed, rail, drawbar, wheels and an optional load.
-void buildCartModel(Transform* m, const CartDef& cart, const Paint& bed, const Paint& rails,
-                    const Paint* load, std::string_view loadMesh) {
-    const Vector3 s = cart.size;
-    const float bedBottom = 0.2f - kPivotHeight;
-    makePart(m, "Bed", cart.bedMesh, bed, {0, bedBottom + s.y * 0.4f, 0}, {s.x, s.y * 0.8f, s.z});
-    makePart(m, "Rail", "box", rails, {0, bedBottom + s.y * 0.82f, 0}, {s.x * 1.04f, 0.06f, s.z * 1.04f});
-    makePart(m, "Drawbar", "box", p::kSteel, {0, bedBottom + 0.1f, s.z * 0.5f + 0.15f}, {0.08f, 0.08f, 0.3f});
-    const float r = 0.25f;
-    const float wheelY = r - kPivotHeight;
-    const float wheelX = s.x * 0.5f + 0.06f;
-    if (cart.wheels >= 4) {
-        const float z = s.z * 0.3f;
-        makePart(m, "Wheel_FL", "wheel", p::kTyre, {-wheelX, wheelY, z}, {0.16f, 2 * r, 2 * r});
-        makePart(m, "Wheel_FR", "wheel", p::kTyre, {wheelX, wheelY, z}, {0.16f, 2 * r, 2 * r});
-        makePart(m, "Wheel_RL", "wheel", p::kTyre, {-wheelX, wheelY, -z}, {0.16f, 2 * r, 2 * r});
-        makePart(m, "Wheel_RR", "wheel", p::kTyre, {wheelX, wheelY, -z}, {0.16f, 2 * r, 2 * r});
-    } else {
-        makePart(m, "Wheel_L", "wheel", p::kTyre, {-wheelX, wheelY, 0}, {0.18f, 2 * r, 2 * r});
-        makePart(m, "Wheel_R", "wheel", p::kTyre, {wheelX, wheelY, 0}, {0.18f, 2 * r, 2 * r});
-    }
-    if (load) {
-        makePart(m, "Load", loadMesh.empty() ? "heap" : loadMesh, *load, {0, bedBottom + s.y * 0.9f, 0},
-                 {s.x * 0.9f, s.y * 0.45f, s.z * 0.9f});
-    }
-}
-
 enum class Driver { Player, Opponent };
 
 // The carts bob on their model only: the cart object itself belongs to the follow rule.
@@ -634,10 +607,42 @@ GameObject* BuildShowroomVehicle(int index, int carts) {
     for (int k = 1; k <= std::min(carts, def.cartCount); ++k) {
         GameObject* cart = makeEmpty("Cart_" + std::to_string(k), root->transform(),
                                      {0, kPivotHeight, -gap * static_cast<float>(k)});
-        buildCartModel(makeEmpty("Model", cart->transform())->transform(), def.cart, def.livery.accent,
-                       def.livery.trim, nullptr, {});
+        BuildCartModel(makeEmpty("Model", cart->transform())->transform(), def.cart,
+                       {def.livery.accent, def.livery.trim}, -kPivotHeight);
     }
     return root;
+}
+
+void BuildCartModel(Transform* model, const CartDef& cart, const CartLook& look, float ground,
+                    const Paint* load, std::string_view loadMesh) {
+    const Vector3 s = cart.size;
+    const float bedBottom = ground + look.bedLift;
+    makePart(model, "Bed", cart.bedMesh, look.bed, {0, bedBottom + s.y * 0.4f, 0}, {s.x, s.y * 0.8f, s.z});
+    makePart(model, "Rail", "box", look.rails, {0, bedBottom + s.y * 0.82f, 0},
+             {s.x * 1.04f, 0.06f, s.z * 1.04f});
+    makePart(model, "Drawbar", "box", p::kSteel, {0, bedBottom + 0.1f, s.z * 0.5f + look.drawbar * 0.5f},
+             {0.08f, 0.08f, look.drawbar});
+    const float r = look.wheelRadius;
+    const float wheelY = ground + r;
+    const float wheelX = s.x * 0.5f + look.wheelOut;
+    if (cart.wheels >= 4) {
+        const float z = s.z * 0.3f;
+        makePart(model, "Wheel_FL", "wheel", p::kTyre, {-wheelX, wheelY, z}, {0.16f, 2 * r, 2 * r});
+        makePart(model, "Wheel_FR", "wheel", p::kTyre, {wheelX, wheelY, z}, {0.16f, 2 * r, 2 * r});
+        makePart(model, "Wheel_RL", "wheel", p::kTyre, {-wheelX, wheelY, -z}, {0.16f, 2 * r, 2 * r});
+        makePart(model, "Wheel_RR", "wheel", p::kTyre, {wheelX, wheelY, -z}, {0.16f, 2 * r, 2 * r});
+    } else {
+        makePart(model, "Wheel_L", "wheel", p::kTyre, {-wheelX, wheelY, 0}, {0.18f, 2 * r, 2 * r});
+        makePart(model, "Wheel_R", "wheel", p::kTyre, {wheelX, wheelY, 0}, {0.18f, 2 * r, 2 * r});
+    }
+    if (look.hubs) {
+        makePart(model, "Hub_L", "hub", p::kRim, {-wheelX - 0.1f, wheelY, 0}, {0.04f, r, r});
+        makePart(model, "Hub_R", "hub", p::kRim, {wheelX + 0.1f, wheelY, 0}, {0.04f, r, r});
+    }
+    if (load) {
+        makePart(model, "Load", loadMesh.empty() ? "heap" : loadMesh, *load, {0, bedBottom + s.y * 0.9f, 0},
+                 {s.x * 0.9f, s.y * 0.45f, s.z * 0.9f});
+    }
 }
 
 GameObject* BuildCart(const CartDef& cart, const Paint& bed, const Paint& rails, const Paint* load,
@@ -645,7 +650,7 @@ GameObject* BuildCart(const CartDef& cart, const Paint& bed, const Paint& rails,
     const Vector3 s = cart.size;
     // The bed rides a little above the ground; the box reaches up past the pivot so rays at its height meet
     // it.
-    const float bedBottom = 0.2f - kPivotHeight;
+    const float bedBottom = CartLook{}.bedLift - kPivotHeight;
     GameObject* g = GameObject::Create("Cart");
     addBox(g, s, {0, bedBottom + s.y * 0.5f, 0}, true);
     g->AddComponent<Rigidbody>()->isKinematic = true;
@@ -654,7 +659,8 @@ GameObject* BuildCart(const CartDef& cart, const Paint& bed, const Paint& rails,
     anim->playAutomatically = false;
     anim->AddClip(cartBob());
 
-    buildCartModel(makeEmpty("Model", g->transform())->transform(), cart, bed, rails, load, loadMesh);
+    BuildCartModel(makeEmpty("Model", g->transform())->transform(), cart, {bed, rails}, -kPivotHeight, load,
+                   loadMesh);
     return g;
 }
 

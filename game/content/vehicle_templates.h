@@ -24,6 +24,7 @@
 #include "game/content/palette.h"
 
 class GameObject;
+class Transform;
 
 namespace content {
 
@@ -61,6 +62,21 @@ struct CartDef {
     Vector3 size;              // width, height, length of the cart's box
     std::string_view bedMesh;  // "cart", "tub", "crate", "hopper"
     int wheels = 2;            // 2 or 4
+};
+
+// The cart every load dropped on the field rides in, whichever vehicle carried it.
+inline constexpr CartDef kLoadCart{.size = {1.2f, 0.8f, 1.3f}, .bedMesh = "cart", .wheels = 2};
+
+// How a cart is drawn: its paints and how it stands. A train's carts ride low on small wheels; the sell
+// cart stands taller on bigger ones with hubs, and reaches the head with a longer drawbar.
+struct CartLook {
+    Paint bed;
+    Paint rails;
+    float bedLift = 0.2f;  // the bed's bottom above the ground
+    float wheelRadius = 0.25f;
+    float wheelOut = 0.06f;  // how far the wheels stand out beside the bed
+    float drawbar = 0.3f;
+    bool hubs = false;
 };
 
 struct VehicleDef {
@@ -102,6 +118,11 @@ GameObject* BuildOpponentVehicle(int index);
 // The garage's model of playerVehicles()[index] with up to `carts` carts behind it: the same parts as the
 // match's train, with nothing that drives, collides or cuts.
 GameObject* BuildShowroomVehicle(int index, int carts);
+
+// The drawn parts of `cart` under `model`, whose ground is at y = `ground`; `load`, when given, heaps the bed
+// with a load of that paint drawn with `loadMesh` ("heap" when empty).
+void BuildCartModel(Transform* model, const CartDef& cart, const CartLook& look, float ground,
+                    const Paint* load = nullptr, std::string_view loadMesh = {});
 
 // A cart not hitched to any train, for trains and for the cart templates; `load`, when given, heaps the
 // bed with a load of that paint drawn with `loadMesh`.
