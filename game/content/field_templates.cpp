@@ -115,13 +115,22 @@ constexpr PartDef kStumpParts[] = {
     {"Root_B", "box", paint::kBark, {-0.5f, 0.1f, -0.4f}, {0.6f, 0.2f, 0.25f}, {0, 130, -15}},
 };
 
-constexpr std::array<ObstacleDef, 5> kObstacles{{
-    {"Obstacle_Rock", {1.8f, 1.3f, 1.6f}, 1.0f, kRockParts},
-    {"Obstacle_HayBales", {2.2f, 1.8f, 1.1f}, 1.0f, kHayParts},
-    {"Obstacle_Scarecrow", {0.8f, 2.4f, 0.8f}, 1.2f, kScarecrowParts},
-    {"Obstacle_Well", {1.7f, 2.2f, 1.7f}, 1.0f, kWellParts},
-    {"Obstacle_Stump", {1.2f, 1.0f, 1.2f}, 1.0f, kStumpParts},
-}};
+constexpr auto kObstacles = std::to_array<ObstacleDef>({
+    {.templateName = "Obstacle_Rock", .solid = {1.8f, 1.3f, 1.6f}, .rangeMargin = 1.0f, .parts = kRockParts},
+    {.templateName = "Obstacle_HayBales",
+     .solid = {2.2f, 1.8f, 1.1f},
+     .rangeMargin = 1.0f,
+     .parts = kHayParts},
+    {.templateName = "Obstacle_Scarecrow",
+     .solid = {0.8f, 2.4f, 0.8f},
+     .rangeMargin = 1.2f,
+     .parts = kScarecrowParts},
+    {.templateName = "Obstacle_Well", .solid = {1.7f, 2.2f, 1.7f}, .rangeMargin = 1.0f, .parts = kWellParts},
+    {.templateName = "Obstacle_Stump",
+     .solid = {1.2f, 1.0f, 1.2f},
+     .rangeMargin = 1.0f,
+     .parts = kStumpParts},
+});
 
 GameObject* buildObstacle(const ObstacleDef& def) {
     GameObject* root = GameObject::Create(std::string(def.templateName));
