@@ -104,34 +104,41 @@ FarmerPose breathingPose(float t) {
     return p;
 }
 
-FarmerPose walkPose(float t) {
+// Walking and running are one stride at two sizes.
+struct Stride {
+    float leg;  // degrees each leg swings
+    float arm;  // degrees each arm swings, against its leg
+    float armOut;
+    float twist;
+    float lean;
+    float bob;  // metres, highest as the legs pass each other, twice a stride
+};
+constexpr Stride kWalk{.leg = 26, .arm = 22, .armOut = 4, .twist = 5, .lean = 4, .bob = 0.04f};
+constexpr Stride kRun{.leg = 48, .arm = 58, .armOut = 8, .twist = 9, .lean = 14, .bob = 0.1f};
+
+FarmerPose stridePose(float t, const Stride& stride) {
     const float s = std::sin(kTau * t);
     FarmerPose p;
-    p.legL = 26 * s;
-    p.legR = -26 * s;
-    p.armL = -22 * s;
-    p.armR = 22 * s;
-    p.armOut = 4;
-    p.twist = 5 * s;
-    p.lean = 4;
-    // Highest as the legs pass each other, twice a stride.
-    p.bob = 0.04f * std::abs(std::cos(kTau * t));
+    p.legL = stride.leg * s;
+    p.legR = -stride.leg * s;
+    p.armL = -stride.arm * s;
+    p.armR = stride.arm * s;
+    p.armOut = stride.armOut;
+    p.twist = stride.twist * s;
+    p.lean = stride.lean;
+    p.bob = stride.bob * std::abs(std::cos(kTau * t));
+    return p;
+}
+
+FarmerPose walkPose(float t) {
+    FarmerPose p = stridePose(t, kWalk);
+    // A walker looks about; a runner looks ahead.
     p.headYaw = 6 * std::sin(kTau * t * 0.5f);
     return p;
 }
 
 FarmerPose runPose(float t) {
-    const float s = std::sin(kTau * t);
-    FarmerPose p;
-    p.legL = 48 * s;
-    p.legR = -48 * s;
-    p.armL = -58 * s;
-    p.armR = 58 * s;
-    p.armOut = 8;
-    p.twist = 9 * s;
-    p.lean = 14;
-    p.bob = 0.1f * std::abs(std::cos(kTau * t));
-    return p;
+    return stridePose(t, kRun);
 }
 
 // One rigid piece of a model (a limb, a car body) as one mesh painted by vertex colour, so a farmer is six

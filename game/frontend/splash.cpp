@@ -150,26 +150,28 @@ void Splash::Update() {
                !shown(not_enough_Obj)) {
         // A dialog over the garage closes before the garage does.
         BT_Back_From_Selection();
-    } else if (shown(Setting_Obj)) {
-        hide(Setting_Obj);
-        show(Splash_Obj);
-    } else if (shown(RateUS_Dialog)) {
-        hide(RateUS_Dialog);
-        show(Setting_Obj);
-    } else if (shown(MoreGamesDialog)) {
-        hide(MoreGamesDialog);
-        show(Setting_Obj);
-    } else if (shown(forcefully_Buy_Obj)) {
-        hide(forcefully_Buy_Obj);
-        show(Splash_Obj);
-    } else if (shown(buy_Obj)) {
-        hide(buy_Obj);
-        show(Splash_Obj);
-        show(playerVehicles);
-    } else if (shown(not_enough_Obj)) {
-        hide(not_enough_Obj);
-        show(Splash_Obj);
-        show(playerVehicles);
+    } else {
+        // Any other dialog closes back to the screen it was opened from; a purchase dialog over the garage
+        // brings the garage's models back too.
+        const struct {
+            const Ref<GameObject>& dialog;
+            const Ref<GameObject>& backTo;
+            bool garage;
+        } backs[] = {
+            {Setting_Obj, Splash_Obj, false},      {RateUS_Dialog, Setting_Obj, false},
+            {MoreGamesDialog, Setting_Obj, false}, {forcefully_Buy_Obj, Splash_Obj, false},
+            {buy_Obj, Splash_Obj, true},           {not_enough_Obj, Splash_Obj, true},
+        };
+        for (const auto& back : backs) {
+            if (shown(back.dialog)) {
+                hide(back.dialog);
+                show(back.backTo);
+                if (back.garage) {
+                    show(playerVehicles);
+                }
+                break;
+            }
+        }
     }
 }
 
