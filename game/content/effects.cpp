@@ -12,26 +12,39 @@ void TimedDestroy::Start() {
         "clear", [this] { Destroy(gameObject()); }, lifetime);
 }
 
-GameObject* BuildCrashEffect() {
-    GameObject* g = GameObject::Create(std::string(kCrashEffectTemplate));
+ParticleSystem* AddDomeBurst(GameObject* g, const DomeBurst& burst) {
     auto* ps = g->AddComponent<ParticleSystem>();
     ps->main.duration = 1.0f;
     ps->main.loop = false;
-    ps->main.startLifetime = {0.6f, 1.2f};
-    ps->main.startSpeed = {3.0f, 7.0f};
-    ps->main.startSize = {0.3f, 0.8f};
-    ps->main.startColor = Color::hex(0xF28C28);
-    ps->main.gravityModifier = 0.5f;
-    ps->main.maxParticles = 120;
-    ps->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    ps->main.startLifetime = burst.lifetime;
+    ps->main.startSpeed = burst.speed;
+    ps->main.startSize = burst.size;
+    ps->main.startColor = burst.color;
+    ps->main.gravityModifier = burst.gravity;
+    ps->main.maxParticles = burst.maxParticles;
     ps->emission.rateOverTime = 0;
-    ps->emission.bursts = {{0.0f, 60}, {0.1f, 30}};
+    ps->emission.bursts = {burst.waves.begin(), burst.waves.end()};
     ps->shape.shapeType = ParticleSystemShapeType::Hemisphere;
-    ps->shape.radius = 0.6f;
+    ps->shape.radius = burst.radius;
     ps->shape.rotation = {-90, 0, 0};  // the dome opens upward
     ps->colorOverLifetime.enabled = true;
     ps->colorOverLifetime.start = Color::white();
-    ps->colorOverLifetime.end = Color::hex(0x3A3D42, 0.0f);
+    ps->colorOverLifetime.end = burst.fadeTo;
+    return ps;
+}
+
+GameObject* BuildCrashEffect() {
+    GameObject* g = GameObject::Create(std::string(kCrashEffectTemplate));
+    ParticleSystem* ps = AddDomeBurst(g, {.lifetime = {0.6f, 1.2f},
+                                          .speed = {3.0f, 7.0f},
+                                          .size = {0.3f, 0.8f},
+                                          .color = Color::hex(0xF28C28),
+                                          .gravity = 0.5f,
+                                          .maxParticles = 120,
+                                          .waves = {{{0.0f, 60}, {0.1f, 30}}},
+                                          .radius = 0.6f,
+                                          .fadeTo = Color::hex(0x3A3D42, 0.0f)});
+    ps->main.simulationSpace = ParticleSystemSimulationSpace::World;
     ps->sizeOverLifetime.enabled = true;
     ps->sizeOverLifetime.end = 1.8f;
     g->AddComponent<ParticleSystemRenderer>()->setSharedMaterial(materialOf(paint::kSmoke));

@@ -2,11 +2,13 @@
 // Particle effects of the play scene: the crash burst and the three weather effects, and the small
 // component that clears a spent effect away.
 
+#include <array>
 #include <string>
 #include <string_view>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/particle_system.h"
 
 class GameObject;
 class Transform;
@@ -19,6 +21,21 @@ public:
     float lifetime = 3.0f;
     void Start() override;
 };
+
+// A one-second burst out of a dome that opens upward, in two waves, fading to `fadeTo` as it goes: the
+// crash, the upgrade shop's and the garage's purchase celebrations.
+struct DomeBurst {
+    MinMaxCurve lifetime;
+    MinMaxCurve speed;
+    MinMaxCurve size;
+    Color color;
+    float gravity = 0;
+    int maxParticles = 0;
+    std::array<ParticleBurst, 2> waves{};
+    float radius = 1;
+    Color fadeTo;
+};
+ParticleSystem* AddDomeBurst(GameObject* g, const DomeBurst& burst);
 
 // The crash effect spawned where a vehicle is destroyed (the match controller's `ps`).
 inline constexpr std::string_view kCrashEffectTemplate = "CrashEffect";

@@ -34,15 +34,7 @@ constexpr float kShopSetBack = 9.0f;
 constexpr float kFirstShopX = 530.0f;
 constexpr float kShopStep = 7.0f;
 
-constexpr Color kDim = Color::hex(0x101418, 0.62f);
-constexpr Color kCard = Color::hex(0x2B2F36, 0.94f);
-constexpr Color kSolidCard = Color::hex(0x2B2F36);
-constexpr Color kInk = Color::hex(0xF1E6C8);
-constexpr Color kGold = Color::hex(0xE8B923);
-constexpr Color kWarn = Color::hex(0xE25B4A);
-constexpr Color kTrack = Color::hex(0x1C1F24);
-constexpr Color kGreen = Color::hex(0x3E8E41);
-constexpr Color kBlue = Color::hex(0x2F6DB5);
+using namespace screen;
 
 GameObject* uiObject(std::string name, Transform* parent) {
     return ui::object(std::move(name), parent);

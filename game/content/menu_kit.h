@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/ui/text.h"
+#include "game/content/palette.h"
 
 class Button;
 class GameObject;
@@ -17,18 +18,11 @@ class Transform;
 
 namespace content::menu {
 
-inline constexpr Color kInk = Color::hex(0xF1E6C8);
-inline constexpr Color kDarkInk = Color::hex(0x2B2F36);
-inline constexpr Color kCard = Color::hex(0x2B2F36, 0.94f);
-inline constexpr Color kChip = Color::hex(0x2B2F36, 0.78f);
-inline constexpr Color kDim = Color::hex(0x101418, 0.62f);
-inline constexpr Color kGold = Color::hex(0xE8B923);
+using namespace screen;
+inline constexpr Color kDarkInk = kSolidCard;
 inline constexpr Color kPlay = Color::hex(0xE0A526);
-inline constexpr Color kGreen = Color::hex(0x3E8E41);
-inline constexpr Color kBlue = Color::hex(0x2F6DB5);
 inline constexpr Color kRed = Color::hex(0xC8372D);
 inline constexpr Color kGrey = Color::hex(0x59606B);
-inline constexpr Color kTrack = Color::hex(0x1C1F24);
 
 // Keeps its label's text set from `source`, every frame (a name that follows the browsing).
 class LiveLabel : public Component {

@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/particle_system.h"
 #include "engine/core/renderer.h"
+#include "game/content/effects.h"
 #include "game/content/model_parts.h"
 #include "game/content/palette.h"
 #include "game/content/vehicle_templates.h"
@@ -81,24 +82,16 @@ void buildHall(Transform* hall) {
 ParticleSystem* buildBurst(Transform* stage) {
     GameObject* g = makeEmpty("BuyBurst", stage, {0, 1.5f, 0});
     g->SetActive(false);
-    auto* ps = g->AddComponent<ParticleSystem>();
-    ps->main.duration = 1.0f;
-    ps->main.loop = false;
+    ParticleSystem* ps = AddDomeBurst(g, {.lifetime = {0.8f, 1.4f},
+                                          .speed = {4.0f, 8.0f},
+                                          .size = {0.15f, 0.35f},
+                                          .color = Color::hex(0xE8B923),
+                                          .gravity = 0.6f,
+                                          .maxParticles = 160,
+                                          .waves = {{{0.0f, 90}, {0.15f, 50}}},
+                                          .radius = 1.0f,
+                                          .fadeTo = Color::hex(0xF4F1EA, 0.0f)});
     ps->main.playOnAwake = false;
-    ps->main.startLifetime = {0.8f, 1.4f};
-    ps->main.startSpeed = {4.0f, 8.0f};
-    ps->main.startSize = {0.15f, 0.35f};
-    ps->main.startColor = Color::hex(0xE8B923);
-    ps->main.gravityModifier = 0.6f;
-    ps->main.maxParticles = 160;
-    ps->emission.rateOverTime = 0;
-    ps->emission.bursts = {{0.0f, 90}, {0.15f, 50}};
-    ps->shape.shapeType = ParticleSystemShapeType::Hemisphere;
-    ps->shape.radius = 1.0f;
-    ps->shape.rotation = {-90, 0, 0};
-    ps->colorOverLifetime.enabled = true;
-    ps->colorOverLifetime.start = Color::white();
-    ps->colorOverLifetime.end = Color::hex(0xF4F1EA, 0.0f);
     g->AddComponent<ParticleSystemRenderer>()->setSharedMaterial(materialOf(p::kCombineGold));
     g->SetActive(true);
     return ps;

@@ -69,6 +69,20 @@ inline constexpr Paint kSmoke{"smoke", Color::hex(0xE9E2D6)};
 inline constexpr Paint kRain{"rain", Color::hex(0xA9C7DD, 0.7f)};
 }  // namespace paint
 
+// The colours of the screens, the menu's and the match's panels alike.
+namespace screen {
+inline constexpr Color kInk = Color::hex(0xF1E6C8);
+inline constexpr Color kSolidCard = Color::hex(0x2B2F36);
+inline constexpr Color kCard = Color::hex(0x2B2F36, 0.94f);
+inline constexpr Color kChip = Color::hex(0x2B2F36, 0.78f);
+inline constexpr Color kDim = Color::hex(0x101418, 0.62f);
+inline constexpr Color kTrack = Color::hex(0x1C1F24);
+inline constexpr Color kGold = Color::hex(0xE8B923);
+inline constexpr Color kGreen = Color::hex(0x3E8E41);
+inline constexpr Color kBlue = Color::hex(0x2F6DB5);
+inline constexpr Color kWarn = Color::hex(0xE25B4A);
+}  // namespace screen
+
 // The shared material of a paint (made on first use, the same one afterwards).
 MaterialPtr materialOf(const Paint& paint);
 

@@ -18,12 +18,8 @@ namespace content {
 namespace {
 
 constexpr Color kShade = Color::hex(0x14171C, 0.7f);
-constexpr Color kCard = Color::hex(0x2B2F36);
-constexpr Color kInk = Color::hex(0xF1E6C8);
-constexpr Color kTrack = Color::hex(0x1C1F24);
-constexpr Color kGold = Color::hex(0xE8B923);
+using namespace screen;
 constexpr Color kQuit = Color::hex(0x8E2420);
-constexpr Color kHudButton = Color::hex(0x2B2F36, 0.78f);
 constexpr Vector2 kCardSize{900, 760};
 constexpr float kRowsTop = -150;
 constexpr float kRowHeight = 96;
@@ -50,7 +46,7 @@ GameObject* card(Transform* canvas, std::string name, Vector2 size, Transform*& 
     ui::image(shade, kShade, "", true);
     GameObject* c = uiObject("Card", shade->transform());
     rectOf(c)->Place({0.5f, 0.5f}, {0, 0}, size);
-    ui::image(c, kCard, "rounded_panel", true);
+    ui::image(c, kSolidCard, "rounded_panel", true);
     inner = c->transform();
     shade->SetActive(false);
     return shade;
@@ -135,7 +131,7 @@ PausePanel BuildPausePanel(Transform* canvas, Transform* hud) {
 
     GameObject* hudButton = uiObject("BT_Pause", hud);
     rectOf(hudButton)->Place({1, 1}, {-24, -24}, {96, 96});
-    ui::image(hudButton, kHudButton, "circle", true);
+    ui::image(hudButton, kChip, "circle", true);
     for (float x : {-14.0f, 14.0f}) {
         GameObject* bar = uiObject("Bar", hudButton->transform());
         rectOf(bar)->Place({0.5f, 0.5f}, {x, 0}, {16, 46});

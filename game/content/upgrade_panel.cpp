@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/content/effects.h"
 #include "game/content/palette.h"
 #include "game/content/ui_kit.h"
 #include "game/data/save_keys.h"
@@ -23,14 +24,9 @@ namespace content {
 
 namespace {
 
-constexpr Color kDim = Color::hex(0x101418, 0.62f);
-constexpr Color kCard = Color::hex(0x2B2F36, 0.94f);
+using namespace screen;
 constexpr Color kRow = Color::hex(0x1C1F24, 0.9f);
-constexpr Color kInk = Color::hex(0xF1E6C8);
 constexpr Color kMuted = Color::hex(0xA9A38F);
-constexpr Color kGold = Color::hex(0xE8B923);
-constexpr Color kGreen = Color::hex(0x3E8E41);
-constexpr Color kWarn = Color::hex(0xE25B4A);
 constexpr Color kPipOff = Color::hex(0x3A3F47);
 
 // --- icons ---------------------------------------------------------------------------------------------
@@ -256,25 +252,17 @@ GameObject* buildNotEnough(Transform* canvas) {
 ParticleSystem* buildBurst(Transform* parent, std::string name, Color color) {
     GameObject* g = GameObject::Create(std::move(name), parent);
     g->transform()->setLocalPosition({0, 1.5f, 0});
-    auto* ps = g->AddComponent<ParticleSystem>();
-    ps->main.duration = 1.0f;
-    ps->main.loop = false;
+    ParticleSystem* ps = AddDomeBurst(g, {.lifetime = {0.7f, 1.3f},
+                                          .speed = {4.0f, 8.0f},
+                                          .size = {0.12f, 0.3f},
+                                          .color = color,
+                                          .gravity = 0.6f,
+                                          .maxParticles = 150,
+                                          .waves = {{{0.0f, 80}, {0.12f, 40}}},
+                                          .radius = 1.2f,
+                                          .fadeTo = Color::hex(0xFFFFFF, 0.0f)});
     ps->main.playOnAwake = false;
-    ps->main.startLifetime = {0.7f, 1.3f};
-    ps->main.startSpeed = {4.0f, 8.0f};
-    ps->main.startSize = {0.12f, 0.3f};
-    ps->main.startColor = color;
-    ps->main.gravityModifier = 0.6f;
-    ps->main.maxParticles = 150;
     ps->main.simulationSpace = ParticleSystemSimulationSpace::World;
-    ps->emission.rateOverTime = 0;
-    ps->emission.bursts = {{0.0f, 80}, {0.12f, 40}};
-    ps->shape.shapeType = ParticleSystemShapeType::Hemisphere;
-    ps->shape.radius = 1.2f;
-    ps->shape.rotation = {-90, 0, 0};  // the dome opens upward
-    ps->colorOverLifetime.enabled = true;
-    ps->colorOverLifetime.start = Color::white();
-    ps->colorOverLifetime.end = Color::hex(0xFFFFFF, 0.0f);
     auto* r = g->AddComponent<ParticleSystemRenderer>();
     r->setSharedMaterial(materialOf(paint::kSmoke));
     r->shadowCastingMode = ShadowCastingMode::Off;
