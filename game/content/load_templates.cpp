@@ -6,14 +6,12 @@
 #include <string>
 
 #include "engine/core/game_object.h"
-#include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/particle_system.h"
 #include "engine/core/renderer.h"
 #include "engine/core/templates.h"
 #include "engine/render/mesh_library.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -21,6 +19,7 @@
 #include "game/content/effects.h"
 #include "game/content/model_parts.h"
 #include "game/content/palette.h"
+#include "game/content/ui_kit.h"
 #include "game/load/ai_stone_collect.h"
 #include "game/load/stone_collect_manager.h"
 
@@ -203,23 +202,6 @@ ParticleSystem* addParticles(GameObject* g) {
     return ps;
 }
 
-// --- UI ----------------------------------------------------------------------------------------------------
-
-GameObject* uiObject(std::string name, Transform* parent) {
-    GameObject* g = GameObject::Create(std::move(name), parent);
-    g->setLayer(Layers::UI);
-    g->AddComponent<RectTransform>();
-    return g;
-}
-
-Image* addImage(GameObject* g, Color color, std::string sprite) {
-    auto* image = g->AddComponent<Image>();
-    image->color = color;
-    image->sprite = std::move(sprite);
-    image->raycastTarget = false;
-    return image;
-}
-
 }  // namespace
 
 std::string stoneTemplateName(int look) {
@@ -380,24 +362,24 @@ CutEffects BuildCutEffects(Transform* cutter, Vector3 cutterSize) {
 
 LevelBadge BuildLevelBadge(Transform* parent) {
     LevelBadge badge;
-    GameObject* root = uiObject("LevelCanvas", parent);
+    GameObject* root = ui::object("LevelCanvas", parent);
     auto* canvas = root->AddComponent<Canvas>();
     canvas->uiScaleMode = Canvas::ScaleMode::ScaleWithScreenSize;
     canvas->referenceResolution = {1920, 1080};
     canvas->matchWidthOrHeight = 0.5f;
     root->GetComponent<RectTransform>()->Stretch();
 
-    GameObject* bar = uiObject("LevelSlider", root->transform());
+    GameObject* bar = ui::object("LevelSlider", root->transform());
     bar->GetComponent<RectTransform>()->Place({0.5f, 1}, {0, -140}, {420, 28});
-    addImage(bar, Color::hex(0x2B2F36, 0.78f), "pill_frame");
-    GameObject* fill = uiObject("Fill", bar->transform());
+    ui::image(bar, screen::kChip, "pill_frame", false);
+    GameObject* fill = ui::object("Fill", bar->transform());
     fill->GetComponent<RectTransform>()->Stretch({4, 4}, {-4, -4});
-    addImage(fill, p::kCombineGold.color, "pill");
+    ui::image(fill, p::kCombineGold.color, "pill", false);
     badge.slider = bar->AddComponent<Slider>();
     badge.slider->fillRect = fill->GetComponent<RectTransform>();
     badge.slider->setInteractable(false);
 
-    GameObject* label = uiObject("LevelUpText", root->transform());
+    GameObject* label = ui::object("LevelUpText", root->transform());
     label->GetComponent<RectTransform>()->Place({0.5f, 0.7f}, {0, 0}, {1000, 170});
     badge.text = label->AddComponent<Text>();
     badge.text->fontSize = 112;
