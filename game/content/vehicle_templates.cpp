@@ -14,6 +14,7 @@
 #include "game/content/load_templates.h"
 #include "game/content/model_parts.h"
 #include "game/content/upgrade_effects.h"
+#include "game/content/vehicle_prices.h"
 #include "game/vehicles/arrow_off_set.h"
 #include "game/vehicles/carts.h"
 #include "game/vehicles/detector.h"
@@ -284,6 +285,8 @@ constexpr auto kPlayerVehicles = std::to_array<VehicleDef>({
      .cart = {.size = {1.4f, 0.95f, 1.5f}, .bedMesh = "hopper", .wheels = 4},
      .parts = kTitan},
 });
+
+static_assert(kVehiclePrices.size() == kPlayerVehicles.size(), "Every garage vehicle needs a price.");
 
 // Rivals wear liveries no player vehicle of the same shape wears.
 constexpr auto kOpponents = std::to_array<OpponentDef>({
