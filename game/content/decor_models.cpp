@@ -365,45 +365,59 @@ GameObject* BuildDecorCar(Transform* parent, const Paint& body, Vector3 at, floa
     return car;
 }
 
-GameObject* BuildChimneySmoke(Transform* parent, Vector3 top) {
-    ParticleSystem* wisps = nullptr;
-    {
-        GameObject* g = makeEmpty("ChimneyWisps", parent, top, {-90, 0, 0});
-        g->SetActive(false);
-        wisps = g->AddComponent<ParticleSystem>();
-        wisps->main.startLifetime = {2.5f, 3.5f};
-        wisps->main.startSpeed = {0.8f, 1.3f};
-        wisps->main.startSize = {0.2f, 0.4f};
-        wisps->main.maxParticles = 40;
-        wisps->main.simulationSpace = ParticleSystemSimulationSpace::World;
-        wisps->emission.rateOverTime = 8;
-        wisps->shape.angle = 12;
-        wisps->shape.radius = 0.15f;
-        wisps->colorOverLifetime.enabled = true;
-        wisps->colorOverLifetime.end = Color(1, 1, 1, 0);
-        auto* r = g->AddComponent<ParticleSystemRenderer>();
-        r->setSharedMaterial(materialOf(p::kSmoke));
-        r->shadowCastingMode = ShadowCastingMode::Off;
-        g->SetActive(true);
-    }
-    GameObject* g = makeEmpty("ChimneySmoke", parent, top, {-90, 0, 0});
+namespace {
+
+// Smoke rising from a chimney's top, pointing up; left inactive for the caller to finish.
+struct Plume {
+    MinMaxCurve lifetime;
+    MinMaxCurve speed;
+    MinMaxCurve size;
+    float rate;
+    float angle;
+    float radius;
+};
+
+ParticleSystem* buildPlume(Transform* parent, std::string name, Vector3 top, const Plume& plume) {
+    GameObject* g = makeEmpty(std::move(name), parent, top, {-90, 0, 0});
     g->SetActive(false);
-    auto* smoke = g->AddComponent<ParticleSystem>();
-    smoke->main.startLifetime = {3.5f, 5.0f};
-    smoke->main.startSpeed = {0.6f, 1.0f};
-    smoke->main.startSize = {0.6f, 1.0f};
-    smoke->main.maxParticles = 40;
-    smoke->main.simulationSpace = ParticleSystemSimulationSpace::World;
-    smoke->emission.rateOverTime = 6;
-    smoke->shape.angle = 8;
-    smoke->shape.radius = 0.25f;
-    smoke->sizeOverLifetime.enabled = true;
-    smoke->sizeOverLifetime.end = 2.6f;
-    smoke->colorOverLifetime.enabled = true;
-    smoke->colorOverLifetime.end = Color(1, 1, 1, 0);
+    auto* ps = g->AddComponent<ParticleSystem>();
+    ps->main.startLifetime = plume.lifetime;
+    ps->main.startSpeed = plume.speed;
+    ps->main.startSize = plume.size;
+    ps->main.maxParticles = 40;
+    ps->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    ps->emission.rateOverTime = plume.rate;
+    ps->shape.angle = plume.angle;
+    ps->shape.radius = plume.radius;
+    ps->colorOverLifetime.enabled = true;
+    ps->colorOverLifetime.end = Color(1, 1, 1, 0);
     auto* r = g->AddComponent<ParticleSystemRenderer>();
     r->setSharedMaterial(materialOf(p::kSmoke));
     r->shadowCastingMode = ShadowCastingMode::Off;
+    return ps;
+}
+
+}  // namespace
+
+GameObject* BuildChimneySmoke(Transform* parent, Vector3 top) {
+    ParticleSystem* wisps = buildPlume(parent, "ChimneyWisps", top,
+                                       {.lifetime = {2.5f, 3.5f},
+                                        .speed = {0.8f, 1.3f},
+                                        .size = {0.2f, 0.4f},
+                                        .rate = 8,
+                                        .angle = 12,
+                                        .radius = 0.15f});
+    wisps->gameObject()->SetActive(true);
+    ParticleSystem* smoke = buildPlume(parent, "ChimneySmoke", top,
+                                       {.lifetime = {3.5f, 5.0f},
+                                        .speed = {0.6f, 1.0f},
+                                        .size = {0.6f, 1.0f},
+                                        .rate = 6,
+                                        .angle = 8,
+                                        .radius = 0.25f});
+    smoke->sizeOverLifetime.enabled = true;
+    smoke->sizeOverLifetime.end = 2.6f;
+    GameObject* g = smoke->gameObject();
     // The fire below burns up and down: the smoke darkens and pales, and its wisps follow.
     auto* tone = g->AddComponent<Animation>();
     AnimationClip burn;

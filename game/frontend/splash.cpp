@@ -48,6 +48,14 @@ void setInteractable(const Ref<Button>& b, bool on) {
     }
 }
 
+// The browsing arrows at entry i of count: no next on the last entry, no previous on the first unless it is
+// the last too.
+void setArrows(const Ref<Button>& prev, const Ref<Button>& next, int i, int count) {
+    const bool last = i >= count - 1;
+    setInteractable(prev, last || i > 0);
+    setInteractable(next, !last);
+}
+
 void setText(const Ref<Text>& t, std::string value) {
     if (t) {
         t->setText(std::move(value));
@@ -356,13 +364,7 @@ void Splash::ShowPlayerVehicle() {
     }
     playerIndex = std::clamp(playerIndex, 0, count - 1);
     const int i = playerIndex;
-    if (i < count - 1) {
-        setInteractable(prevBtn, i > 0);
-        setInteractable(nextBtn, true);
-    } else {
-        setInteractable(nextBtn, false);
-        setInteractable(prevBtn, true);
-    }
+    setArrows(prevBtn, nextBtn, i, count);
     if (Vehecle_Number_TXT) {
         Vehecle_Number_TXT->setText(std::to_string(i + 1) + "/" + std::to_string(count));
     }
@@ -487,13 +489,7 @@ void Splash::ShowLevelEnvironment() {
     hide(UI_PlayerVehicle);
     const int count = levelCount();
     const int i = lvlIndex;
-    if (i < count - 1) {
-        setInteractable(prevBtn, i > 0);
-        setInteractable(nextBtn, true);
-    } else {
-        setInteractable(nextBtn, false);
-        setInteractable(prevBtn, true);
-    }
+    setArrows(prevBtn, nextBtn, i, count);
     const int completed = SaveStore::GetInt("Level_Completed");
     Button* select = LVL_Select_BTN ? LVL_Select_BTN->GetComponent<Button>() : nullptr;
     if (completed >= i) {
