@@ -21,6 +21,7 @@
 #include "engine/platform/sdl_app.h"
 #include "engine/platform/virtual_gamepad.h"
 #include "engine/platform/window_prefs.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/render_system.h"
 #include "game/content/scenes.h"
 #include "game/frontend/splash.h"

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/device.h"
 #include "engine/platform/save_store.h"
+#include "engine/render/quality_settings.h"
 
 namespace graphics_quality {
 

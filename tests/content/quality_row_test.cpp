@@ -10,6 +10,7 @@
 #include "engine/core/scene.h"
 #include "engine/platform/device.h"
 #include "engine/platform/save_store.h"
+#include "engine/render/quality_settings.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/content/scenes.h"

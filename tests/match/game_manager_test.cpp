@@ -16,6 +16,7 @@
 #include "engine/core/templates.h"
 #include "engine/platform/device.h"
 #include "engine/platform/save_store.h"
+#include "engine/render/quality_settings.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"

@@ -1,4 +1,5 @@
 #include "engine/platform/device.h"
+#include "engine/render/quality_settings.h"
 
 #include <gtest/gtest.h>
 

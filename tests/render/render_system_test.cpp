@@ -15,7 +15,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/renderer.h"
-#include "engine/platform/device.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/render_world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"

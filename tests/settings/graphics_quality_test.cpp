@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/platform/device.h"
 #include "engine/platform/save_store.h"
+#include "engine/render/quality_settings.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/platform/overlay_internal.h"
-#include "engine/platform/sdl_services_internal.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "overlay_internal.h"
+#include "sdl_services_internal.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "engine/core/layers.h"
-#include "engine/platform/overlay_internal.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "overlay_internal.h"
 
 namespace overlay {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/sdl_app.h"
-#include "engine/platform/sdl_services_internal.h"
+#include "sdl_services_internal.h"
 
 namespace sdl_services {
 

@@ -52,7 +52,7 @@ struct SdlAppSettings {
     std::filesystem::path screenshot;
     // Where F12 puts its pictures.
     std::filesystem::path screenshotDir;
-    // Called once the GL context is current. Null with an empty `why`: the window only clears the screen.
+    // Called once the GL context is current. Null with an empty `why`: the window shows nothing.
     std::function<std::unique_ptr<FrameRenderer>(std::string& why)> makeRenderer;
     // Called each frame after the input is read and before the engine's frame: a scripted driver may
     // hold the stick here.

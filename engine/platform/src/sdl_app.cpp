@@ -1,6 +1,5 @@
 #include "engine/platform/sdl_app.h"
 
-#include <GLES3/gl3.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -11,18 +10,18 @@
 #include <optional>
 
 #include "build_info.h"
+#include "driver_pin.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/pose_interpolation.h"
 #include "engine/platform/device.h"
-#include "engine/platform/driver_pin.h"
-#include "engine/platform/sdl_audio.h"
 #include "engine/platform/sdl_input.h"
-#include "engine/platform/sdl_internal.h"
-#include "engine/platform/window_icon.h"
-#include "engine/platform/window_loss.h"
 #include "engine/ui/canvas.h"
+#include "sdl_audio.h"
+#include "sdl_internal.h"
+#include "window_icon.h"
+#include "window_loss.h"
 
 namespace {
 
@@ -248,17 +247,14 @@ struct SdlApp::Impl {
         }
     }
 
+    // GL is the renderer's: it sets its own viewport and clears what it draws.
     void draw() {
-        glViewport(0, 0, drawableW, drawableH);
         if (renderer) {
             std::optional<Vector2> mouse = input.mousePosition();
             renderer->setPointer(mouse.value_or(Vector2{}), mouse.has_value());
             PoseInterpolation::applyDrawPoses();
             renderer->renderFrame(drawableW, drawableH);
             PoseInterpolation::restorePoses();
-        } else {
-            glClearColor(0.45f, 0.62f, 0.35f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
     }
 
@@ -373,9 +369,6 @@ SdlApp::Result SdlApp::open(const SdlAppSettings& settings) {
     if (SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0) {
         Debug::Log("no vsync; frames are capped instead");
     }
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    Debug::Log(std::string("GL: ") + (version ? version : "?") + " on " + (gpu ? gpu : "?"));
     m.updateViewport();
 
     if (settings.makeRenderer) {
@@ -386,7 +379,7 @@ SdlApp::Result SdlApp::open(const SdlAppSettings& settings) {
         }
     }
     if (!m.renderer) {
-        Debug::LogWarning("no renderer: the window only clears");
+        Debug::LogWarning("no renderer: the window shows nothing");
     }
     // What moves in the physics step is drawn between its steps from here on.
     PoseInterpolation::setEnabled(m.renderer != nullptr);

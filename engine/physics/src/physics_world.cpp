@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "static_grid_internal.h"
 
 namespace physics {
 
@@ -177,14 +178,23 @@ std::size_t PhysicsWorld::ShapeTable::memoryBytes() const {
 
 // ---- colliders ----
 
+struct PhysicsWorld::Grids {
+    explicit Grids(float cellSize) : fine(cellSize), coarse(fine.cellSize() * kCoarseFactor) {}
+    CentreGrid fine;
+    CoverGrid coarse;
+};
+
 PhysicsWorld::PhysicsWorld(const Settings& settings)
     : settings_(settings),
-      fine_(validCellSize(settings.cellSize)),
-      coarse_(fine_.cellSize() * kCoarseFactor),
+      grids_(std::make_unique<Grids>(validCellSize(settings.cellSize))),
+      fine_(grids_->fine),
+      coarse_(grids_->coarse),
       fineBounds_(kNoBounds),
       coarseBounds_(kNoBounds) {
     settings_.cellSize = fine_.cellSize();
 }
+
+PhysicsWorld::~PhysicsWorld() = default;
 
 const PhysicsWorld::Placed* PhysicsWorld::find(ColliderId id) const {
     if (id.index >= placed_.size()) {

@@ -1,4 +1,4 @@
-#include "engine/platform/window_icon.h"
+#include "window_icon.h"
 
 #include <SDL.h>
 

@@ -16,16 +16,16 @@
 #include "engine/core/log.h"
 #include "engine/core/renderer.h"
 #include "engine/core/time.h"
-#include "engine/platform/device.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/font_atlas.h"
-#include "engine/render/gl_shaders_internal.h"
 #include "engine/render/mesh_library.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/render_scale.h"
 #include "engine/render/render_world.h"
 #include "engine/render/sprite_library.h"
 #include "engine/render/texture_library.h"
 #include "engine/render/ui_batch.h"
+#include "gl_shaders_internal.h"
 
 namespace {
 
@@ -287,6 +287,8 @@ bool RenderSystem::Impl::init() {
         Debug::LogError("renderer: no GL context is current");
         return false;
     }
+    const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    Debug::Log(std::string("GL: ") + version + " on " + (gpu ? gpu : "?"));
     if (std::string(version).find("OpenGL ES 3") == std::string::npos &&
         std::string(version).find("OpenGL ES") == std::string::npos) {
         Debug::LogWarning(std::string("renderer: context is \"") + version +

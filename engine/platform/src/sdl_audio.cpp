@@ -1,4 +1,4 @@
-#include "engine/platform/sdl_audio.h"
+#include "sdl_audio.h"
 
 #include <SDL.h>
 
@@ -7,7 +7,7 @@
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/log.h"
-#include "engine/platform/sdl_internal.h"
+#include "sdl_internal.h"
 
 namespace {
 constexpr int kWantedRate = 48000;

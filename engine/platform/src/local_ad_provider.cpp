@@ -8,11 +8,11 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/platform/device_services.h"
-#include "engine/platform/overlay_internal.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "overlay_internal.h"
 
 namespace {
 

@@ -1,23 +1,9 @@
 #pragma once
-// What the game asks of the device: its memory, the graphics quality presets, the screen's sleep
-// timeout and the application's identity.
+// The graphics quality presets and the switch between them: the game picks a level, the renderer reads it.
 
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
-
-class Device {
-public:
-    // System memory in MB (1 MB = 2^20 bytes): the override when one is set, else the machine's.
-    static int systemMemorySize();
-    // The machine's physical memory in MB, read once; 0 (with a warning) when it cannot be read.
-    static int machineMemoryMb();
-    // --memory-mb N: plays as a device with N MB. N must be at least 1; anything else is refused with a
-    // warning and the previous setting stays.
-    static bool setMemoryOverrideMb(int mb);
-    static void clearMemoryOverride();
-};
 
 // What one graphics quality preset turns on; the renderer reads the current one.
 struct QualityPreset {
@@ -54,23 +40,3 @@ public:
     // The top preset again and no listeners (tests).
     static void reset();
 };
-
-namespace SleepTimeout {
-inline constexpr int NeverSleep = -1;
-inline constexpr int SystemSetting = -2;
-}  // namespace SleepTimeout
-
-class Screen {
-public:
-    // Seconds of idleness before the screen may dim, or one of the SleepTimeout values. The platform
-    // layer applies it each frame.
-    static inline int sleepTimeout = SleepTimeout::SystemSetting;
-};
-
-// The application's identity, from the build settings.
-namespace Application {
-std::string_view productName();
-std::string_view identifier();
-std::string_view companyName();
-std::string_view version();
-}  // namespace Application

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -30,9 +31,11 @@
 #include "engine/core/math.h"
 #include "engine/physics/layer_matrix.h"
 #include "engine/physics/shapes.h"
-#include "engine/physics/static_grid_internal.h"
 
 namespace physics {
+
+class CentreGrid;
+class CoverGrid;
 
 struct ColliderId {
     std::uint32_t index = 0xffffffffu;
@@ -116,6 +119,7 @@ public:
     explicit PhysicsWorld(const Settings& settings);
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+    ~PhysicsWorld();
 
     // A shape or pose that is not finite is reported in the log; the collider is kept but touches and is
     // hit by nothing until it gets a finite one. A layer out of 0..31 is reported and replaced by 0.
@@ -269,8 +273,11 @@ private:
     ShapeTable shapes_;
     std::size_t liveCount_ = 0;
 
-    CentreGrid fine_;
-    CoverGrid coarse_;
+    // The grids live in the source file, so their internals stay out of everything that sees a collider.
+    struct Grids;
+    std::unique_ptr<Grids> grids_;
+    CentreGrid& fine_;
+    CoverGrid& coarse_;
     float fineReach_ = 0;  // the largest half width of a collider in fine_
     std::vector<std::uint32_t> huge_;
     std::vector<Mover> movers_;  // enabled moving colliders, kept roughly in x order

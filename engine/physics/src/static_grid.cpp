@@ -1,4 +1,4 @@
-#include "engine/physics/static_grid_internal.h"
+#include "static_grid_internal.h"
 
 #include <algorithm>
 #include <bit>

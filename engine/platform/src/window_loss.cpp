@@ -1,4 +1,4 @@
-#include "engine/platform/window_loss.h"
+#include "window_loss.h"
 
 // Ours before SDL's window-system header: Xlib's macros (None, Success, Status) would rename our words.
 #include "engine/core/log.h"

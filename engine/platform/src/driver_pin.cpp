@@ -1,4 +1,4 @@
-#include "engine/platform/driver_pin.h"
+#include "driver_pin.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
