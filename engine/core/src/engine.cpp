@@ -10,7 +10,8 @@
 #include "engine/core/time.h"
 
 namespace {
-// Frames longer than this are clamped, so a stall never turns into a burst of physics steps.
+// The one clamp of the frame time, for every way of running the game: a stall (a hitch, a debugger, a slow
+// machine) plays as at most this much time, never as a burst of physics steps.
 constexpr float kMaxFrameDelta = 1.0f / 3.0f;
 // A guard against an invocation storm (a repeating period far below the frame time).
 constexpr int kMaxInvokesPerFrame = 10000;
@@ -38,7 +39,8 @@ Engine::Engine()
 //   7. deferred destroys (OnDisable, OnDestroy, removal);
 //   8. a requested scene load (old objects destroyed with OnDestroy, then the new scene built);
 //      then the frame's store writes are committed;
-//   9. render.
+//   9. render: the window's hook draws and shows the frame (and hands the sound over); headless runs
+//      have none.
 void Engine::RunFrame(float unscaledDelta) {
     assert(!inFrame_ && "RunFrame is not re-entrant");
     inFrame_ = true;

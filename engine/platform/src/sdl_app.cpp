@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr float kMaxFrameTime = 0.1f;  // a longer hitch plays as slow motion, not as a jump
 constexpr float kFixedFrameTime = 1.0f / 60.0f;
 constexpr double kMinFrameSeconds = 1.0 / 240.0;  // without a vsync that blocks, do not spin the CPU
 constexpr int kPausedWaitMs = 100;
@@ -396,13 +395,11 @@ SdlApp::Result SdlApp::open(const SdlAppSettings& settings) {
     return {};
 }
 
-// One pass of the loop, in this order:
+// One pass of the loop:
 //  1. SDL's events: window changes, pause and resume, the window's own keys, then input for the kit;
 //  2. while paused, only a redraw now and then (nothing moves, nothing is timed);
-//  3. the frame time: measured and clamped, or fixed in scripted runs;
-//  4. the stick axes, then the engine's frame (its own steps start by publishing the per-frame axes);
-//  5. the sound snapshot for the audio thread, the screen's sleep setting;
-//  6. render, screenshots from the back buffer, swap.
+//  3. the frame time: measured (the engine clamps it) or fixed in scripted runs;
+//  4. the stick axes, then the engine's frame, whose last step is the window's `present` below.
 SdlApp::Result SdlApp::run(Engine& engine) {
     Impl& m = *impl_;
     if (!m.window) {
@@ -413,6 +410,48 @@ SdlApp::Result SdlApp::run(Engine& engine) {
     Uint64 last = SDL_GetPerformanceCounter();
     Uint64 frameEnd = last;
     int frame = 0;
+    bool lastFrame = false;
+    Uint64 simulated = 0, drawn = 0, swapStart = 0;
+    std::string screenshotFailure;
+
+    // The frame's render step: the sound snapshot for the audio thread, the screen's sleep setting, the
+    // picture, screenshots from the back buffer (before the swap, after which it is undefined), the swap.
+    auto present = [&] {
+        AudioMixer::Publish();
+        m.applySleepTimeout();
+        simulated = SDL_GetPerformanceCounter();
+        m.draw();
+        drawn = SDL_GetPerformanceCounter();
+        ++frame;
+        lastFrame = m.fixedRun() && frame >= m.settings.frames;
+        if (lastFrame && !m.settings.screenshot.empty()) {
+            std::string why;
+            if (!m.writeScreenshot(m.settings.screenshot, why)) {
+                screenshotFailure = "screenshot " + m.settings.screenshot.string() + " not written: " + why;
+                return;
+            }
+            Debug::Log("screenshot saved: " + m.settings.screenshot.string());
+        }
+        if (m.screenshotWanted) {
+            m.screenshotWanted = false;
+            std::filesystem::path path = screenshotName(m.settings.screenshotDir);
+            std::string why;
+            if (m.writeScreenshot(path, why)) {
+                Debug::Log("screenshot saved: " + path.string());
+            } else {
+                Debug::LogWarning("screenshot not saved: " + why);
+            }
+        }
+        swapStart = SDL_GetPerformanceCounter();
+        SDL_GL_SwapWindow(m.window);
+    };
+    // The hook captures this call's locals: it must not outlive it.
+    struct Unhook {
+        Engine& engine;
+        ~Unhook() { engine.hooks.render = nullptr; }
+    } unhook{engine};
+    engine.hooks.render = present;
+
     SDL_Event e;
     while (!m.quit) {
         while (SDL_PollEvent(&e)) {
@@ -442,7 +481,9 @@ SdlApp::Result SdlApp::run(Engine& engine) {
         Uint64 now = SDL_GetPerformanceCounter();
         float dt = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
         last = now;
-        dt = m.fixedRun() ? kFixedFrameTime : std::clamp(dt, 0.0f, kMaxFrameTime);
+        if (m.fixedRun()) {
+            dt = kFixedFrameTime;
+        }
 
         // Input first, so this frame's steering sees this frame's stick.
         m.input.publish();
@@ -450,35 +491,9 @@ SdlApp::Result SdlApp::run(Engine& engine) {
             m.settings.beforeFrame();
         }
         engine.RunFrame(dt);
-        AudioMixer::Publish();
-        m.applySleepTimeout();
-        const Uint64 simulated = SDL_GetPerformanceCounter();
-
-        m.draw();
-        const Uint64 drawn = SDL_GetPerformanceCounter();
-        ++frame;
-        const bool lastFrame = m.fixedRun() && frame >= m.settings.frames;
-        // The back buffer is read before the swap; after it, its contents are undefined.
-        if (lastFrame && !m.settings.screenshot.empty()) {
-            std::string why;
-            if (!m.writeScreenshot(m.settings.screenshot, why)) {
-                return {Status::Failed,
-                        "screenshot " + m.settings.screenshot.string() + " not written: " + why};
-            }
-            Debug::Log("screenshot saved: " + m.settings.screenshot.string());
+        if (!screenshotFailure.empty()) {
+            return {Status::Failed, screenshotFailure};
         }
-        if (m.screenshotWanted) {
-            m.screenshotWanted = false;
-            std::filesystem::path path = screenshotName(m.settings.screenshotDir);
-            std::string why;
-            if (m.writeScreenshot(path, why)) {
-                Debug::Log("screenshot saved: " + path.string());
-            } else {
-                Debug::LogWarning("screenshot not saved: " + why);
-            }
-        }
-        const Uint64 swapStart = SDL_GetPerformanceCounter();
-        SDL_GL_SwapWindow(m.window);
         if (m.settings.frameDone) {
             const Uint64 end = SDL_GetPerformanceCounter();
             auto ms = [ticksPerSecond](Uint64 from, Uint64 to) {

@@ -20,7 +20,7 @@ struct FrameHooks {
     std::function<void()> pollInput;    // step 1
     std::function<void()> physicsStep;  // step 3, after each round of FixedUpdate
     std::function<void()> commit;       // frame end, scene change, pause, exit
-    std::function<void()> render;       // step 9
+    std::function<void()> render;       // step 9: the window presents the frame; headless runs set none
 };
 
 class Engine {
