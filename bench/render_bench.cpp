@@ -20,6 +20,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/render_world.h"
 #include "engine/ui/canvas.h"
+#include "game/content/art.h"
 
 namespace {
 
@@ -151,6 +152,7 @@ BENCHMARK(BM_RenderField)->Apply(fieldArgs)->Unit(benchmark::kMillisecond)->UseR
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    content::RegisterArt();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;

@@ -15,6 +15,7 @@
 #include "engine/core/templates.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "game/content/art.h"
 #include "game/content/model_parts.h"
 #include "game/content/vehicle_templates.h"
 #include "game/vehicles/food_index.h"
@@ -217,6 +218,7 @@ std::vector<std::string> obstacleTemplateNames() {
 }
 
 void RegisterFieldTemplates() {
+    RegisterArt();
     for (const CropKindDef& kind : kCropKinds) {
         // Copies count themselves, so the looks take turns across the field.
         auto copies = std::make_shared<int>(0);

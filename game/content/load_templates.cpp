@@ -15,6 +15,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "game/content/art.h"
 #include "game/content/crop_kinds.h"
 #include "game/content/effects.h"
 #include "game/content/model_parts.h"
@@ -391,6 +392,7 @@ LevelBadge BuildLevelBadge(Transform* parent) {
 }
 
 void RegisterLoadTemplates() {
+    RegisterArt();
     // Every stone and burst shape must be a mesh the renderer has; their vertices are the bursts' shapes.
     const MeshLibrary& meshes = MeshLibrary::instance();
     for (const CropStone& s : kStoneLooks) {

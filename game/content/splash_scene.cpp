@@ -7,6 +7,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "game/content/ads_content.h"
+#include "game/content/art.h"
 #include "game/content/audio_bank.h"
 #include "game/content/decor_scenes.h"
 #include "game/content/field_layout.h"
@@ -154,6 +155,7 @@ void BuildSplash() {
 }  // namespace
 
 void RegisterScenes() {
+    RegisterArt();
     SceneManager::RegisterScene("Splash", BuildSplash);
     RegisterPlayArea();
 }

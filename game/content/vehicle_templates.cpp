@@ -11,6 +11,7 @@
 #include "engine/core/templates.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "game/content/art.h"
 #include "game/content/load_templates.h"
 #include "game/content/model_parts.h"
 #include "game/content/upgrade_effects.h"
@@ -687,6 +688,7 @@ GameObject* BuildCart(const CartDef& cart, const Paint& bed, const Paint& rails,
 }
 
 void RegisterVehicleTemplates() {
+    RegisterArt();
     for (int i = 0; i < static_cast<int>(kPlayerVehicles.size()); ++i) {
         Templates::Register(playerTemplateName(i), [i] { return BuildPlayerVehicle(i); });
     }

@@ -10,13 +10,17 @@
 #include "engine/core/log.h"
 #include "engine/core/particle_system.h"
 #include "engine/core/renderer.h"
+#include "game/content/art.h"
 #include "tests/support/headless_runner.h"
 
 namespace {
 
 class DrawListTest : public ::testing::Test {
 protected:
-    void SetUp() override { RenderWorld::reset(); }
+    void SetUp() override {
+        content::RegisterArt();
+        RenderWorld::reset();
+    }
     void TearDown() override { RenderWorld::reset(); }
 
     Camera* camera(Vector3 position, Vector3 lookAt, float fov = 60.0f) {

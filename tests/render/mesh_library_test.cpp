@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/particle_system.h"
 #include "engine/render/built_in_meshes.h"
+#include "game/content/art.h"
 #include "tests/support/headless_runner.h"
 
 namespace {
@@ -52,8 +53,11 @@ int trianglesFacingInwards(const MeshData& m) {
 }
 
 TEST(MeshLibrary, BuiltInMeshesAreWellFormedLowPolyAndPlaced) {
+    content::RegisterArt();
     const MeshLibrary& lib = MeshLibrary::instance();
-    for (std::string_view name : BuiltInMeshes::names()) {
+    std::vector<std::string_view> names(BuiltInMeshes::names().begin(), BuiltInMeshes::names().end());
+    names.insert(names.end(), content::MeshNames().begin(), content::MeshNames().end());
+    for (std::string_view name : names) {
         SCOPED_TRACE(std::string(name));
         ASSERT_TRUE(lib.has(name));
         const MeshLibrary::Entry& e = lib.entry(lib.find(name));

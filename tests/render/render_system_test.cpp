@@ -20,6 +20,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/content/art.h"
 #include "tests/support/headless_runner.h"
 
 // The GL driver keeps allocations for the life of the process (and from modules it unloads again), which the
@@ -114,6 +115,7 @@ protected:
         if (!gWindow.ok()) {
             GTEST_SKIP() << "GL rendering not available here: " << gWindow.why();
         }
+        content::RegisterArt();
         RenderWorld::reset();
         QualitySettings::reset();
         Canvas::SetScreenSize({kWidth, kHeight});

@@ -14,6 +14,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/content/art.h"
 #include "tests/support/headless_runner.h"
 
 namespace {
@@ -22,6 +23,7 @@ class UiBatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Canvas::SetScreenSize({800, 600});
+        content::RegisterArt();
         atlas.update(SpriteLibrary::instance());
         GameObject* g = GameObject::Create("Canvas");
         canvas = g->AddComponent<Canvas>();
@@ -216,6 +218,7 @@ TEST(SpriteLibrary, AliasesResolveAndLoopsAreRefused) {
 }
 
 TEST(SpriteLibrary, IconsArePaintedWithClearCornersAndInkInside) {
+    content::RegisterArt();
     for (const std::string& name : SpriteLibrary::instance().names()) {
         const Sprite* s = SpriteLibrary::instance().find(name);
         if (!s || s->kind != Sprite::Kind::Bitmap || name.rfind("icon_", 0) != 0) {

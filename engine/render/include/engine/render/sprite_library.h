@@ -5,12 +5,10 @@
 // after built-in ones ("ui_timer_box" -> "rounded_panel").
 //
 // Built-in shapes: "square", "panel", "rounded_panel", "pill" (also "bar"), "circle", "ring", "frame",
-// "pill_frame". Built-in icons, painted in code: crops "icon_wheat", "icon_corn", "icon_carrot",
-// "icon_pumpkin", "icon_cabbage", "icon_sunflower", "icon_tomato", "icon_lettuce", "icon_potato",
-// "icon_strawberry"; in colour "icon_coin", "icon_star", "icon_trophy", "icon_heart"; and in white, to take
-// the image's colour, "icon_play", "icon_pause", "icon_home", "icon_gear", "icon_lock", "icon_clock",
-// "icon_check", "icon_close", "icon_plus", "icon_arrow_left", "icon_arrow_right", "icon_sound_on",
-// "icon_sound_off", "icon_music", "icon_video", "icon_share".
+// "pill_frame". Built-in icons, painted in code: in colour "icon_star", "icon_trophy", "icon_heart"; and in
+// white, to take the image's colour, "icon_play", "icon_pause", "icon_home", "icon_gear", "icon_lock",
+// "icon_clock", "icon_check", "icon_close", "icon_plus", "icon_arrow_left", "icon_arrow_right",
+// "icon_sound_on", "icon_sound_off", "icon_music", "icon_video", "icon_share".
 
 #include <cstdint>
 #include <map>
@@ -105,4 +103,6 @@ private:
 
 namespace BuiltInSprites {
 void registerAll(SpriteLibrary& library);
-}
+// An icon the size of the built-in ones; `outlined` gives it their dark, friendly border, like a sticker.
+SpriteBitmap paintIcon(void (*paint)(SpritePainter&), bool outlined);
+}  // namespace BuiltInSprites
