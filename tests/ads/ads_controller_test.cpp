@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene.h"
 #include "engine/platform/device_services.h"
@@ -15,8 +14,9 @@
 #include "engine/ui/button.h"
 #include "game/ads/call_ads.h"
 #include "game/content/revive_panel.h"
-#include "tests/match/match_fixture.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/match_fixture.h"
 #include "tests/support/scripted_ad_provider.h"
 
 namespace {
@@ -27,8 +27,6 @@ constexpr const char* kScene = "AdsTestScene";
 class AdsControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        LogOutput::setStderr(false);
-        LogOutput::setSink([this](std::string_view line) { log.emplace_back(line); });
         auto provider = std::make_unique<ScriptedAdProvider>();
         sdk = provider.get();
         Ads::setAgent(std::move(provider));
@@ -43,14 +41,12 @@ protected:
         Ads::setAgent(nullptr);
         Application::setOffline(false);
         Toast::clearHistory();
-        LogOutput::setSink(nullptr);
-        LogOutput::setStderr(true);
     }
     AdsController* ads() const { return AdsController::instance.get(); }
 
     HeadlessRunner runner{0.1f};
     ScriptedAdProvider* sdk = nullptr;
-    std::vector<std::string> log;
+    LogCapture log;
 };
 
 TEST_F(AdsControllerTest, StartsTheProviderOnceAndASecondCopyRemovesItself) {
@@ -132,14 +128,14 @@ TEST_F(AdsControllerTest, RewardedVideoIsShownOnlyWhenItCanBeAndOtherwiseTheToas
         sdk->rewardedAvailable = c.available;
         sdk->calls.clear();
         Toast::clearHistory();
-        log.clear();
+        log.lines.clear();
         ads()->ShowRewardedVideo();
         EXPECT_EQ(sdk->count("showRewardedVideo"), c.shows);
         EXPECT_EQ(Toast::history(), c.toasts);
         if (c.offline) {
             EXPECT_TRUE(sdk->calls.empty()) << "offline, the provider is not asked at all";
         }
-        EXPECT_NE(std::find(log.begin(), log.end(), "Reward Video Show..."), log.end());
+        EXPECT_TRUE(log.logged("Reward Video Show..."));
     }
 }
 
@@ -184,12 +180,12 @@ TEST_F(AdsControllerTest, RelayBannerAndPauseReachTheProvider) {
 }
 
 TEST_F(AdsControllerTest, AFailedOrClickedVideoIsOnlyLogged) {
-    log.clear();
+    log.lines.clear();
     sdk->failToShow();
     sdk->click();
-    ASSERT_EQ(log.size(), 2u);
-    EXPECT_NE(log[0].find("520"), std::string::npos);
-    EXPECT_NE(log[1].find("Coins"), std::string::npos);
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_NE(log.lines[0].find("520"), std::string::npos);
+    EXPECT_NE(log.lines[1].find("Coins"), std::string::npos);
 }
 
 // The reward goes to whoever is there: the match's revive, or its doubled coins after that button.
@@ -258,7 +254,6 @@ namespace {
 
 // The real menu scene: its free-coins button, and the menu's reward once the menu is gone.
 TEST(RewardRoutingMenu, FreeCoinsPayFiveHundredOnlyWhileTheMenuIsUp) {
-    LogOutput::setStderr(false);
     Resources::setRoot(CROPTRAIN_TEST_DATA "/../../assets");
     Level_Manager::Unload();
     HeadlessRunner runner;
@@ -290,7 +285,6 @@ TEST(RewardRoutingMenu, FreeCoinsPayFiveHundredOnlyWhileTheMenuIsUp) {
     runner.engine().reset();
     Ads::setAgent(nullptr);
     Level_Manager::Unload();
-    LogOutput::setStderr(true);
 }
 
 }  // namespace

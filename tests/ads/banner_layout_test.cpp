@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/platform/local_ad_provider.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "game/ads/ads_controller.h"
-#include "tests/match/match_fixture.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/match_fixture.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ std::vector<std::string> coveredButtons() {
 const Vector2 kScreens[] = {{800, 600}, {1280, 720}, {1920, 1080}, {1080, 1920}};
 
 TEST(BannerLayout, TheMenusBannerCoversNoButton) {
-    LogOutput::setStderr(false);
+    LogCapture quiet;
     Resources::setRoot(CROPTRAIN_TEST_DATA "/../../assets");
     Level_Manager::Unload();
     HeadlessRunner runner;
@@ -85,7 +85,6 @@ TEST(BannerLayout, TheMenusBannerCoversNoButton) {
     runner.engine().reset();
     Ads::setAgent(nullptr);
     Level_Manager::Unload();
-    LogOutput::setStderr(true);
 }
 
 class BannerOnEndScreens : public match_test::MatchFixture {};

@@ -11,10 +11,10 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/templates.h"
 #include "engine/core/time.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -138,19 +138,18 @@ TEST_F(AudioSourceTest, PlayOnAwakeStartsOnCreationAndPlayNeedsAnActiveSource) {
         }
         EXPECT_EQ(s->isPlaying(), onAwake);
     }
-    std::vector<std::string> lines;
-    LogOutput::setSink([&](std::string_view l) { lines.emplace_back(l); });
+    LogCapture log;
     AudioSource* off = make();
     off->gameObject()->SetActive(false);
     off->Play();
     AudioSource* missing = make("test_no_such_clip");
     missing->Play();
     missing->Play();
-    LogOutput::setSink(nullptr);
+    log.stop();
     EXPECT_FALSE(off->isPlaying());
     EXPECT_FALSE(missing->isPlaying());
-    ASSERT_EQ(lines.size(), 2u) << "one line for the inactive source, one (not two) for the missing clip";
-    EXPECT_NE(lines[1].find("\"test_no_such_clip\""), std::string::npos) << lines[1];
+    ASSERT_EQ(log.lines.size(), 2u) << "one line for the inactive source, one (not two) for the missing clip";
+    EXPECT_NE(log.lines[1].find("\"test_no_such_clip\""), std::string::npos) << log.lines[1];
 }
 
 TEST_F(AudioSourceTest, EffectiveVolumeIsOwnVolumeTimesListenerUnlessIgnored) {

@@ -8,7 +8,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/pose_interpolation.h"
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
@@ -31,6 +30,7 @@
 #include "game/vehicles/detector.h"
 #include "game/vehicles/tractor_movement.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -42,12 +42,10 @@ protected:
         content::RegisterPlayArea();
         // The menu itself is not under test: an empty scene of its name.
         SceneManager::RegisterScene("Splash", [] {});
-        LogOutput::setStderr(false);
     }
     void TearDown() override {
         PoseInterpolation::setEnabled(false);
         Time::setTimeScale(1);
-        LogOutput::setStderr(true);
         Level_Manager::Unload();
     }
 
@@ -73,6 +71,8 @@ protected:
         ASSERT_NE(g, nullptr) << name;
         ASSERT_TRUE(g->GetComponent<Button>()->click()) << name;
     }
+
+    LogCapture quiet;
 };
 
 TEST_F(MatchFlow, ACrashAfterTheTargetEndsTheMatchAsWon) {

@@ -10,7 +10,6 @@
 #include "engine/core/animation.h"
 #include "engine/core/camera.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/particle_system.h"
 #include "engine/core/renderer.h"
 #include "engine/core/resources.h"
@@ -30,6 +29,7 @@
 #include "game/vehicles/simple_follow_cam.h"
 #include "game/vehicles/tractor_movement.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -40,23 +40,20 @@ protected:
         Level_Manager::Unload();
         content::RegisterPlayArea();
         upgrade_tuning::WriteFirstRunDefaults();
-        LogOutput::setSink([this](std::string_view line) { log.emplace_back(line); });
     }
-    void TearDown() override {
-        LogOutput::setSink(nullptr);
-        Level_Manager::Unload();
-    }
+    void TearDown() override { Level_Manager::Unload(); }
 
     std::vector<std::string> problems() const {
         std::vector<std::string> out;
-        std::copy_if(log.begin(), log.end(), std::back_inserter(out), [](const std::string& line) {
-            return line.starts_with("error:") || line.starts_with("warning:");
-        });
+        std::copy_if(log.lines.begin(), log.lines.end(), std::back_inserter(out),
+                     [](const std::string& line) {
+                         return line.starts_with("error:") || line.starts_with("warning:");
+                     });
         return out;
     }
 
     HeadlessRunner runner;
-    std::vector<std::string> log;
+    LogCapture log;
 };
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -209,7 +206,7 @@ TEST_F(PlayArea, MatchesStartOnEveryKindOfLevel) {
     } cases[] = {{0, 0}, {1, 4}, {9, 9}};
     for (const auto& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level + 1));
-        log.clear();
+        log.lines.clear();
         SaveStore::SetInt("Current_Level", c.level);
         SaveStore::SetInt("Player_Index", c.vehicle);
         SaveStore::SetFloat("Sound", 1);

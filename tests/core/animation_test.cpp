@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/templates.h"
 #include "engine/core/time.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -99,14 +99,13 @@ TEST_F(AnimationTest, LoopWrapsPlayStopsTheOthersAndPauseFreezes) {
 }
 
 TEST_F(AnimationTest, UnknownClipsAreRefusedWithAWarning) {
-    std::vector<std::string> lines;
-    LogOutput::setSink([&](std::string_view l) { lines.emplace_back(l); });
+    LogCapture log;
     EXPECT_FALSE(anim->Play());
     anim->AddClip(recording("a", 1.0f, WrapMode::Once, samples));
     EXPECT_FALSE(anim->Play("missing"));
-    LogOutput::setSink(nullptr);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[1].find("\"missing\""), std::string::npos);
+    log.stop();
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_NE(log.lines[1].find("\"missing\""), std::string::npos);
     EXPECT_FALSE(anim->isPlaying());
     EXPECT_EQ(anim->state("missing"), nullptr);
 }
@@ -144,11 +143,10 @@ TEST(Animator, TriggersEnterTheirStatesAndUnknownOnesAreRefused) {
     runner.step(3);
     EXPECT_EQ(samples.size(), walked) << "the idle state has no clip";
 
-    int warnings = 0;
-    LogOutput::setSink([&](std::string_view) { ++warnings; });
+    LogCapture log;
     animator->SetTrigger("Run");
-    LogOutput::setSink(nullptr);
-    EXPECT_EQ(warnings, 1);
+    log.stop();
+    EXPECT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(animator->lastTrigger(), "Idle");
     EXPECT_EQ(heard, (std::vector<std::string>{"Walk", "Idle"}));
 }

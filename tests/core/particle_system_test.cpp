@@ -6,11 +6,11 @@
 #include <string>
 
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/templates.h"
 #include "engine/core/time.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -159,16 +159,15 @@ TEST_F(Particles, ShapesPlaceAndAimParticles) {
     }
 
     // A mesh nobody registered: a warning once, and particles from the centre.
-    int warnings = 0;
-    LogOutput::setSink([&](std::string_view) { ++warnings; });
+    LogCapture log;
     ParticleSystem* ps = make([](ParticleSystem& s) {
         s.main.playOnAwake = false;
         s.shape.shapeType = ParticleSystemShapeType::Mesh;
         s.shape.mesh = "Stone_99";
     });
     ps->Emit(5);
-    LogOutput::setSink(nullptr);
-    EXPECT_EQ(warnings, 1);
+    log.stop();
+    EXPECT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(ps->particles().front().position, Vector3::zero());
 }
 

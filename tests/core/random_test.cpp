@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -132,9 +132,7 @@ TEST(Random, FloatDrawsStayBetweenTheirBounds) {
 }
 
 TEST(Random, ScriptedAnswersReplaceTheGeneratorWhileInstalled) {
-    std::vector<std::string> lines;
-    LogOutput::setSink([&](std::string_view line) { lines.emplace_back(line); });
-    LogOutput::setStderr(false);
+    LogCapture log;
     {
         ScriptedRandom script;
         script.pushInts({4, 0, 9});
@@ -148,10 +146,10 @@ TEST(Random, ScriptedAnswersReplaceTheGeneratorWhileInstalled) {
         EXPECT_TRUE(dry == 10 || dry == 11) << "the generator answers once the script is dry";
         EXPECT_EQ(script.intRanges(), (std::vector<std::pair<int, int>>{{3, 6}, {0, 3}, {0, 3}, {10, 12}}));
     }
-    LogOutput::setSink(nullptr);
-    LogOutput::setStderr(true);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("scripted random answer 9 is outside [0, 3)"), std::string::npos) << lines[0];
+    log.stop();
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("scripted random answer 9 is outside [0, 3)"), std::string::npos)
+        << log.lines[0];
 
     Random::InitState(12345);
     EXPECT_EQ(Random::Range(0, 100), 53) << "the generator is back once the script is gone";

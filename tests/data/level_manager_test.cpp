@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "game/content/crop_kinds.h"
+#include "tests/support/log_capture.h"
 
 using nlohmann::json;
 using ::testing::HasSubstr;
@@ -63,12 +63,8 @@ protected:
                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
         Level_Manager::Unload();
-        LogOutput::setStderr(false);
-        LogOutput::setSink([this](std::string_view line) { logged_.emplace_back(line); });
     }
     void TearDown() override {
-        LogOutput::setSink(nullptr);
-        LogOutput::setStderr(true);
         Level_Manager::Unload();
         Resources::setRoot(savedRoot_);
         std::filesystem::remove_all(dir_);
@@ -76,7 +72,7 @@ protected:
 
     std::filesystem::path savedRoot_;
     std::filesystem::path dir_;
-    std::vector<std::string> logged_;
+    LogCapture logged_;
 };
 
 }  // namespace
@@ -93,16 +89,16 @@ TEST_F(LevelCatalogueInstance, FirstUseLoadsLaterUsesReturnTheCache) {
     std::ofstream(dir_ / "levels.json", std::ios::trunc) << "{";
     EXPECT_EQ(Level_Manager::Instance(), first);
     EXPECT_EQ(Level_Manager::instance.get(), first);
-    EXPECT_TRUE(logged_.empty());
+    EXPECT_TRUE(logged_.lines.empty());
 }
 
 TEST_F(LevelCatalogueInstance, MissingAssetStaysEmptyAndLogsThenLoadsOnceItIsThere) {
     Resources::setRoot(dir_);
     EXPECT_EQ(Level_Manager::Instance(), nullptr);
     EXPECT_EQ(Level_Manager::instance, nullptr);
-    ASSERT_EQ(logged_.size(), 1u);
-    EXPECT_THAT(logged_[0], StartsWith("error: " + (dir_ / "levels.json").string() + ": "));
-    EXPECT_THAT(logged_[0], HasSubstr("no such file"));
+    ASSERT_EQ(logged_.lines.size(), 1u);
+    EXPECT_THAT(logged_.lines[0], StartsWith("error: " + (dir_ / "levels.json").string() + ": "));
+    EXPECT_THAT(logged_.lines[0], HasSubstr("no such file"));
 
     std::filesystem::copy_file(kRealAsset, dir_ / "levels.json");
     EXPECT_NE(Level_Manager::Instance(), nullptr);

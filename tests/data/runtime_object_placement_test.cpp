@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
 #include "engine/core/templates.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -14,6 +13,7 @@
 #include "game/match/game_manager.h"
 #include "game/vehicles/food_index.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -50,14 +50,8 @@ Positions grid(float x, float z, int cols, int rows, float xSpace = 4, float zSp
 
 class Placement : public ::testing::Test {
 protected:
-    void SetUp() override {
-        registerCrops();
-        LogOutput::setSink([this](std::string_view line) { log.emplace_back(line); });
-    }
-    void TearDown() override {
-        LogOutput::setSink(nullptr);
-        Level_Manager::Unload();
-    }
+    void SetUp() override { registerCrops(); }
+    void TearDown() override { Level_Manager::Unload(); }
 
     // Level 3 of the catalogue gets these crop kinds; the placer plants at the first frame.
     RuntimeObjectPlacement* plant(std::vector<Spawner> kinds) {
@@ -84,7 +78,7 @@ protected:
     }
 
     HeadlessRunner runner;
-    std::vector<std::string> log;
+    LogCapture log;
     GameManager* match = nullptr;
     RuntimeObjectPlacement* placer = nullptr;
 };
@@ -140,7 +134,7 @@ TEST_F(Placement, UnknownTemplateIsReportedOnceAndTheRestIsPlanted) {
         Spawner{"icon", "place_test_plain", 1, {grid(0, 0, 2, 1)}},
     });
     int lines = 0;
-    for (const std::string& l : log) {
+    for (const std::string& l : log.lines) {
         lines += l.find("no_such_crop") != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(lines, 1);

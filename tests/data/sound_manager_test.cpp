@@ -9,11 +9,11 @@
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/platform/save_store.h"
 #include "game/content/audio_bank.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -170,17 +170,16 @@ TEST_F(SoundManagerTest, CrashVolumeStaysForLaterDirectPlays) {
 }
 
 TEST_F(SoundManagerTest, MissingSourcesAreLoggedAndSkipped) {
-    std::vector<std::string> lines;
-    LogOutput::setSink([&](std::string_view l) { lines.emplace_back(l); });
+    LogCapture log;
     Sound_Manager::instance.reset();
     auto* bare = GameObject::Create("bare")->AddComponent<Sound_Manager>();
     runner.step();
     bare->BG_Play();
     bare->CarCrashSound(1.0f);
-    LogOutput::setSink(nullptr);
+    log.stop();
     EXPECT_EQ(Sound_Manager::instance.get(), bare);
-    ASSERT_EQ(lines.size(), kFields.size()) << "one line per unset source";
-    EXPECT_NE(lines[0].find("BG_Sound"), std::string::npos) << lines[0];
+    ASSERT_EQ(log.lines.size(), kFields.size()) << "one line per unset source";
+    EXPECT_NE(log.lines[0].find("BG_Sound"), std::string::npos) << log.lines[0];
 }
 
 // The clips themselves, as the bank synthesises them.

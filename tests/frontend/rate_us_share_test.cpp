@@ -7,33 +7,25 @@
 
 #include "build_info.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/platform/device_services.h"
 #include "engine/platform/save_store.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
 class RateUsShare : public ::testing::Test {
 protected:
     void SetUp() override {
-        LogOutput::setStderr(false);
-        LogOutput::setSink([this](std::string_view line) { log.emplace_back(line); });
         Toast::clearHistory();
         links = GameObject::Create("RateUS_Share")->AddComponent<RateUS_Share>();
     }
-    void TearDown() override {
-        Toast::clearHistory();
-        LogOutput::setSink(nullptr);
-        LogOutput::setStderr(true);
-    }
-    bool logged(const std::string& line) const {
-        return std::find(log.begin(), log.end(), line) != log.end();
-    }
+    void TearDown() override { Toast::clearHistory(); }
+    bool logged(const std::string& line) const { return log.logged(line); }
 
     HeadlessRunner runner;
     RateUS_Share* links = nullptr;
-    std::vector<std::string> log;
+    LogCapture log;
 };
 
 TEST_F(RateUsShare, AddressesAndInvitationComeFromTheBuildSettingsVerbatim) {

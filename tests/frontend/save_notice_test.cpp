@@ -5,13 +5,13 @@
 
 #include <filesystem>
 
-#include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/platform/save_store.h"
 #include "engine/ui/text.h"
 #include "game/content/scenes.h"
 #include "game/data/level_manager.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ TEST(SaveNotice, StaysUpInEitherSceneWhileProgressIsNotSavedAndGoesWhenItIs) {
     // A save path that is not a file: the run goes on in memory, and the player must be told.
     const fs::path notAFile = dir / "save.db";
     ASSERT_EQ(mkfifo(notAFile.c_str(), 0644), 0);
-    LogOutput::setStderr(false);
+    LogCapture quiet;
     for (const char* scene : {"Splash", "PlayArea"}) {
         SCOPED_TRACE(scene);
         HeadlessRunner runner;
@@ -45,7 +45,6 @@ TEST(SaveNotice, StaysUpInEitherSceneWhileProgressIsNotSavedAndGoesWhenItIs) {
         EXPECT_EQ(runner.find("SaveNotice"), nullptr) << "the notice outstayed the problem";
         EXPECT_NE(runner.findAny("SaveNotice"), nullptr);
     }
-    LogOutput::setStderr(true);
     Level_Manager::Unload();
     fs::remove_all(dir);
 }

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/particle_system.h"
 #include "engine/core/renderer.h"
 #include "engine/core/templates.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -34,7 +34,6 @@ protected:
             return g;
         });
     }
-    void TearDown() override { LogOutput::setSink(nullptr); }
 
     // A manager on a rack at `at`, with `slots` markers 0.1 apart along x.
     Stone_Collect_Manager* makeManager(int slots, Vector3 at = {4, 1, 7}) {
@@ -105,8 +104,7 @@ TEST_F(StoneLoad, OneSlotStacksAColumn) {
 }
 
 TEST_F(StoneLoad, RefusesLooksWithoutTemplateOnceAndKeepsGoing) {
-    std::vector<std::string> log;
-    LogOutput::setSink([&](std::string_view line) { log.emplace_back(line); });
+    LogCapture log;
     Stone_Collect_Manager* m = makeManager(3);
     for (int bad : {0, 3, -1}) {
         m->Generate_Stone(bad);
@@ -116,7 +114,7 @@ TEST_F(StoneLoad, RefusesLooksWithoutTemplateOnceAndKeepsGoing) {
     EXPECT_TRUE(m->collected_Stone.empty());
     EXPECT_TRUE(noSlots->collected_Stone.empty());
     EXPECT_EQ(m->cur_ID, 0);
-    EXPECT_EQ(log.size(), 2u);  // one line per stack
+    EXPECT_EQ(log.lines.size(), 2u);  // one line per stack
     m->Generate_Stone(2);
     EXPECT_EQ(m->collected_Stone.size(), 1u);
 }

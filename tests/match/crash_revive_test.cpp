@@ -8,7 +8,6 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
-#include "engine/core/log.h"
 #include "engine/core/templates.h"
 #include "engine/core/time.h"
 #include "engine/platform/frame_hooks.h"
@@ -21,7 +20,7 @@
 #include "game/match/game_manager.h"
 #include "game/vehicles/detector.h"
 #include "game/vehicles/tractor_movement.h"
-#include "tests/support/headless_runner.h"
+#include "tests/support/match_fixture.h"
 #include "tests/vehicles/train_builder.h"
 
 namespace {
@@ -31,43 +30,16 @@ constexpr float kSlack = kFrame + 0.001f;
 
 void registerTemplates() {
     Templates::Register("revive_test_player", [] { return vehicle_test::makeTrain("Player", 2).root; });
-    Templates::Register("revive_test_ai", [] {
-        GameObject* g = GameObject::Create("Opponent");
-        g->setTag("Opponent");
-        GameObject::Create("Body", g->transform());
-        g->AddComponent<TractorMovement>()->setEnabled(false);
-        return g;
-    });
+    Templates::Register("revive_test_ai", [] { return match_test::idleVehicle("Opponent", "Opponent", 0); });
 }
 
-std::unique_ptr<const Level_Manager> catalogue(int lvlTime) {
-    Level_Manager c;
-    for (int i = 0; i < Level_Manager::kLevelCount; ++i) {
-        Level level;
-        level.lvlTime = lvlTime;
-        level.plantSpawn = {Spawner{"icon_a", "crop_a", 2, {}}};
-        c.levels.push_back(level);
-    }
-    return std::make_unique<const Level_Manager>(std::move(c));
-}
-
-class CrashReviveTest : public ::testing::Test {
+class CrashReviveTest : public match_test::MatchTestBase {
 protected:
+    CrashReviveTest() : MatchTestBase(kFrame) {}
+
     void SetUp() override {
         registerTemplates();
         AudioClips::Register("revive_test_clip", 30.0f);
-        LogOutput::setSink([this](std::string_view line) { log.emplace_back(line); });
-        LogOutput::setStderr(false);
-    }
-    void TearDown() override {
-        LogOutput::setSink(nullptr);
-        LogOutput::setStderr(true);
-        Level_Manager::Unload();
-    }
-    // A blank engine for the next case; the reset drops the frame hooks (and with them the physics step).
-    void restart() {
-        runner.engine().reset();
-        platform::InstallFrameHooks(runner.engine());
     }
 
     AudioSource* source(Transform* bank, const char* name) {
@@ -79,7 +51,7 @@ protected:
     // A level-0 match with the real revive panel, run until its first clock tick.
     void startMatch(int lvlTime = 60) {
         SaveStore::SetFloat("Sound", 0.8f);
-        Level_Manager::instance = catalogue(lvlTime);
+        Level_Manager::instance = match_test::catalogue(lvlTime, {Spawner{"icon_a", "crop_a", 2, {}}});
         GameObject* bank = GameObject::Create("Sound_Manager");
         audio = bank->AddComponent<Sound_Manager>();
         audio->setEnabled(false);
@@ -87,16 +59,7 @@ protected:
         audio->BT_Sound = source(bank->transform(), "click");
         Sound_Manager::instance = audio;
 
-        gm = GameObject::Create("GameManager")->AddComponent<GameManager>();
-        gm->GamePanel = GameObject::Create("GamePanel");
-        for (int i = 0; i < 4; ++i) {
-            GameObject* p = GameObject::Create("spawn" + std::to_string(i));
-            p->transform()->setPosition({20.0f * static_cast<float>(i), 0, 0});
-            gm->spawnPos1.emplace_back(p->transform());
-        }
-        gm->playerPrefeb = {"revive_test_player"};
-        gm->aiPrefeb = {"revive_test_ai"};
-        gm->LVL_Target_Value.assign(10, 50.0f);
+        gm = match_test::bareMatch({"revive_test_player", {"revive_test_ai"}, 4, 20.0f});
         gm->failReasonText = GameObject::Create("FailReason")->AddComponent<Text>();
         gm->failReasonText->setText("unset");
         panel = content::BuildRevivePanel(GameObject::Create("Canvas")->transform(), *gm);
@@ -127,8 +90,6 @@ protected:
         return Time::time() - start;
     }
 
-    HeadlessRunner runner{kFrame};
-    std::vector<std::string> log;
     GameManager* gm = nullptr;
     Sound_Manager* audio = nullptr;
     TractorMovement* player = nullptr;

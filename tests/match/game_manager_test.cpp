@@ -11,7 +11,6 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/animation.h"
 #include "engine/core/camera.h"
-#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/templates.h"
 #include "engine/platform/device.h"
@@ -25,22 +24,16 @@
 #include "game/vehicles/player_control.h"
 #include "game/vehicles/simple_follow_cam.h"
 #include "game/vehicles/tractor_movement.h"
-#include "tests/support/headless_runner.h"
+#include "tests/support/match_fixture.h"
 
 namespace {
 
 constexpr int kOpponentTemplates = 12;
 constexpr float kPlayerSpeed = 7;
 
-// Vehicles whose own behaviour stays off: the match controller only places them and reads their fields.
 GameObject* vehicle(const std::string& name, const char* tag, int tractorId) {
-    GameObject* g = GameObject::Create(name);
-    g->setTag(tag);
-    GameObject::Create("Body", g->transform());
-    auto* m = g->AddComponent<TractorMovement>();
-    m->setEnabled(false);
-    m->speed = kPlayerSpeed;
-    m->tractorId = tractorId;
+    GameObject* g = match_test::idleVehicle(name, tag, tractorId);
+    g->GetComponent<TractorMovement>()->speed = kPlayerSpeed;
     return g;
 }
 
@@ -59,14 +52,8 @@ void registerTemplates() {
 
 // Ten levels of the same length with two crop kinds (targets 2 and 3).
 std::unique_ptr<const Level_Manager> catalogue(int lvlTime) {
-    Level_Manager c;
-    for (int i = 0; i < Level_Manager::kLevelCount; ++i) {
-        Level level;
-        level.lvlTime = lvlTime;
-        level.plantSpawn = {Spawner{"icon_a", "crop_a", 2, {}}, Spawner{"icon_b", "crop_b", 3, {}}};
-        c.levels.push_back(level);
-    }
-    return std::make_unique<const Level_Manager>(std::move(c));
+    return match_test::catalogue(lvlTime,
+                                 {Spawner{"icon_a", "crop_a", 2, {}}, Spawner{"icon_b", "crop_b", 3, {}}});
 }
 
 struct MatchOptions {
@@ -196,16 +183,16 @@ MatchScene buildMatch(const MatchOptions& o) {
     return s;
 }
 
-class MatchTest : public ::testing::Test {
+class MatchTest : public match_test::MatchTestBase {
 protected:
+    MatchTest() : MatchTestBase(0.25f) {}
+
     void SetUp() override {
         registerTemplates();
         AudioClips::Register("match_test_engine", 2.0f);
-        LogOutput::setSink([this](std::string_view line) { log.emplace_back(line); });
     }
     void TearDown() override {
-        LogOutput::setSink(nullptr);
-        Level_Manager::Unload();
+        MatchTestBase::TearDown();
         Device::clearMemoryOverride();
         QualitySettings::reset();
     }
@@ -215,13 +202,6 @@ protected:
         const int before = s.gm->remainingTime();
         return runner.stepUntil([&] { return s.gm->remainingTime() != before; }, 8);
     }
-    int linesWith(std::string_view text) const {
-        return static_cast<int>(std::count_if(log.begin(), log.end(),
-                                              [&](const std::string& l) { return l.find(text) != l.npos; }));
-    }
-
-    HeadlessRunner runner{0.25f};
-    std::vector<std::string> log;
 };
 
 TEST_F(MatchTest, CreationPicksSceneryAndQualityByMemory) {
@@ -254,7 +234,7 @@ TEST_F(MatchTest, StoredLevelOutsideTheGamePlaysTheFirst) {
     SaveStore::SetInt("Current_Level", 42);
     GameManager* gm = GameObject::Create("GameManager")->AddComponent<GameManager>();
     EXPECT_EQ(gm->lvlIndex, 0);
-    EXPECT_EQ(linesWith("Current_Level 42 is not a level"), 1);
+    EXPECT_EQ(log.count("Current_Level 42 is not a level"), 1);
 }
 
 TEST_F(MatchTest, FirstFrameSetsUpStandingsTargetsAudioAndProgress) {
@@ -307,7 +287,7 @@ TEST_F(MatchTest, ShortTargetTableIsFilledFromTheCatalogue) {
     o.targets = {60, 70, 80};
     MatchScene s = buildMatch(o);
     runner.step();
-    EXPECT_EQ(linesWith("LVL_Target_Value has 3 entries"), 1);
+    EXPECT_EQ(log.count("LVL_Target_Value has 3 entries"), 1);
     // Targets 2 + 3 loads of 51 pickups each.
     EXPECT_EQ(s.gm->LVL_Target, 255.0f);
     ASSERT_EQ(s.gm->LVL_Target_Value.size(), 10u);
@@ -350,7 +330,7 @@ TEST_F(MatchTest, ClockTicksEverySecondAndTimesOut) {
     EXPECT_FALSE(s.audio->Harvest_Engine->isPlaying());
     EXPECT_EQ(s.timerText->text(), "<color=red>00:00</color>") << "the clock text stays as it was";
     EXPECT_FALSE(tick(s)) << "the clock is stopped for good";
-    EXPECT_EQ(linesWith("CALLLL STOP...."), 0);
+    EXPECT_EQ(log.count("CALLLL STOP...."), 0);
 }
 
 TEST_F(MatchTest, ClockShowsMinutesModuloAnHour) {
@@ -379,7 +359,7 @@ TEST_F(MatchTest, TargetReachedEndsAtTheNextTickOnce) {
     };
     for (const Case& c : {Case{"with time left", 75, 10, true}, Case{"at the time-out", 3, 3, false}}) {
         SCOPED_TRACE(c.name);
-        log.clear();
+        log.lines.clear();
         MatchOptions o;
         o.lvlTime = c.lvlTime;
         MatchScene s = buildMatch(o);
@@ -394,7 +374,7 @@ TEST_F(MatchTest, TargetReachedEndsAtTheNextTickOnce) {
         EXPECT_TRUE(s.gm->matchOver());
         EXPECT_EQ(s.gm->CHK_GAME_OVER, 1);
         EXPECT_FALSE(s.gm->joyStickArea->activeSelf());
-        EXPECT_EQ(linesWith("CALLLL STOP...."), c.callsStop ? 1 : 0);
+        EXPECT_EQ(log.count("CALLLL STOP...."), c.callsStop ? 1 : 0);
         EXPECT_EQ(s.gm->LVL_CurrentStone, c.callsStop ? 50.0f : 60.0f);
         EXPECT_FALSE(tick(s));
         runner.engine().reset();

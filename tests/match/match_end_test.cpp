@@ -14,7 +14,7 @@
 #include "game/content/end_screens.h"
 #include "game/match/game_manager.h"
 #include "game/widgets/count_animation.h"
-#include "tests/match/match_fixture.h"
+#include "tests/support/match_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/match/game_manager.h"
-#include "tests/match/match_fixture.h"
+#include "tests/support/match_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/layers.h"
-#include "engine/core/log.h"
+#include "tests/support/log_capture.h"
 
 namespace physics {
 namespace {
@@ -38,9 +38,7 @@ TEST(LayerMatrix, EngineDefaults) {
 }
 
 TEST(LayerMatrix, SetterIsSymmetricAndRejectsBadLayers) {
-    std::vector<std::string> lines;
-    LogOutput::setStderr(false);
-    LogOutput::setSink([&](std::string_view line) { lines.emplace_back(line); });
+    LogCapture log;
     LayerMatrix m = LayerMatrix::everything();
     m.setCollides(11, 8, false);
     EXPECT_FALSE(m.collides(8, 11));
@@ -54,10 +52,9 @@ TEST(LayerMatrix, SetterIsSymmetricAndRejectsBadLayers) {
     EXPECT_EQ(m, before);
     EXPECT_FALSE(m.collides(40, 0));
     EXPECT_EQ(m.mask(-3), 0u);
-    LogOutput::setSink(nullptr);
-    LogOutput::setStderr(true);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find("0 to 31"), std::string::npos) << lines[0];
+    log.stop();
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_NE(log.lines[0].find("0 to 31"), std::string::npos) << log.lines[0];
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/layers.h"
-#include "engine/core/log.h"
+#include "tests/support/log_capture.h"
 
 namespace physics {
 namespace {
@@ -58,20 +58,6 @@ ColliderId addBox(PhysicsWorld& world, const BoxDef& def, std::uint64_t userData
     d.userData = userData;
     return world.add(d, Pose{def.position});
 }
-
-// Collects the log's lines and keeps them off stderr while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        LogOutput::setStderr(false);
-        LogOutput::setSink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~LogCapture() {
-        LogOutput::setSink(nullptr);
-        LogOutput::setStderr(true);
-    }
-    std::vector<std::string> lines;
-};
 
 TEST(PhysicsWorld, PairRules) {
     struct Case {

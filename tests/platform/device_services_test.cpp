@@ -5,30 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
 class DeviceServicesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        LogOutput::setStderr(false);
-        LogOutput::setSink([this](std::string_view line) { log.emplace_back(line); });
-        Toast::clearHistory();
-    }
+    void SetUp() override { Toast::clearHistory(); }
     void TearDown() override {
         Toast::clearHistory();
         Application::setOffline(false);
-        LogOutput::setSink(nullptr);
-        LogOutput::setStderr(true);
     }
-    bool logged(const std::string& line) const {
-        return std::find(log.begin(), log.end(), line) != log.end();
-    }
+    bool logged(const std::string& line) const { return log.logged(line); }
 
     HeadlessRunner runner{0.1f};
-    std::vector<std::string> log;
+    LogCapture log;
 };
 
 TEST_F(DeviceServicesTest, WithoutAWindowToastsAndAddressesAreLogged) {

@@ -8,23 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "tests/support/log_capture.h"
 
 namespace {
-
-// Collects warnings while it lives, and keeps them off the test output.
-class LogCapture {
-public:
-    LogCapture() {
-        LogOutput::setStderr(false);
-        LogOutput::setSink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~LogCapture() {
-        LogOutput::setSink(nullptr);
-        LogOutput::setStderr(true);
-    }
-    std::vector<std::string> lines;
-};
 
 long long memTotalMb() {
     std::ifstream in("/proc/meminfo");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -67,20 +67,17 @@ TEST_F(InputKit, PerFrameAxesGatherOneFrameAndReadItDuringTheNext) {
 }
 
 TEST_F(InputKit, ValuesThatAreNotNumbersAreRefusedWithOneWarning) {
-    std::vector<std::string> lines;
-    LogOutput::setStderr(false);
-    LogOutput::setSink([&](std::string_view line) { lines.emplace_back(line); });
+    LogCapture log;
     Input::SetAxis(InputAxes::Horizontal, 0.5f);
     Input::SetAxis(InputAxes::Horizontal, std::numeric_limits<float>::quiet_NaN());
     Input::SetAxis(InputAxes::Horizontal, std::numeric_limits<float>::infinity());
     Input::AddAxis(InputAxes::Horizontal, std::numeric_limits<float>::max());
     Input::AddAxis(InputAxes::Horizontal, std::numeric_limits<float>::max());
-    LogOutput::setSink(nullptr);
-    LogOutput::setStderr(true);
+    log.stop();
 
     EXPECT_EQ(Input::GetAxis(InputAxes::Horizontal), 0.5f + std::numeric_limits<float>::max());
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("input axis \"Horizontal\""), std::string::npos) << lines[0];
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("input axis \"Horizontal\""), std::string::npos) << log.lines[0];
 }
 
 TEST_F(InputKit, BackKeyIsDownForTheOneFrameAfterThePress) {

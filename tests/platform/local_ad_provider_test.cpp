@@ -6,17 +6,16 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/platform/device_services.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
 class LocalAds : public ::testing::Test {
 protected:
     void SetUp() override {
-        LogOutput::setStderr(false);
         LocalAdSettings::current() = {};
         LocalAdSettings::current().videoSeconds = 3.0f;
         ads.subscribeRewarded([this](const AdPlacement&) { events.push_back("rewarded"); });
@@ -28,9 +27,9 @@ protected:
     void TearDown() override {
         LocalAdSettings::current() = {};
         Application::setOffline(false);
-        LogOutput::setStderr(true);
     }
 
+    LogCapture quiet;
     HeadlessRunner runner{0.1f};
     LocalAdProvider ads;
     std::vector<std::string> events;

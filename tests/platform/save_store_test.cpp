@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/unprivileged.h"
 
 namespace fs = std::filesystem;
@@ -86,8 +86,6 @@ class SaveStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SaveStore::useMemory();
-        LogOutput::setStderr(false);
-        LogOutput::setSink([this](std::string_view line) { log.emplace_back(line); });
         std::string tmpl = (fs::path(::testing::TempDir()) / "save_store_XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir = tmpl;
@@ -98,8 +96,6 @@ protected:
 
     void TearDown() override {
         SaveStore::useMemory();
-        LogOutput::setSink(nullptr);
-        LogOutput::setStderr(true);
         std::error_code ec;
         for (const auto& e : fs::recursive_directory_iterator(dir, ec)) {
             fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
@@ -110,7 +106,7 @@ protected:
     // Lines of the log that mention `text`.
     std::vector<std::string> logLines(const std::string& text) const {
         std::vector<std::string> found;
-        std::copy_if(log.begin(), log.end(), std::back_inserter(found),
+        std::copy_if(log.lines.begin(), log.lines.end(), std::back_inserter(found),
                      [&](const std::string& l) { return l.find(text) != std::string::npos; });
         return found;
     }
@@ -126,7 +122,7 @@ protected:
 
     fs::path dir;
     fs::path file;
-    std::vector<std::string> log;
+    LogCapture log;
 };
 
 struct ValueCase {
@@ -207,7 +203,7 @@ TEST_F(SaveStoreTest, ValuesReadBackByTypeInMemoryAndAfterReopen) {
             EXPECT_EQ(after[i].floatValue, before[i].floatValue);
         }
     }
-    EXPECT_THAT(log, ::testing::IsEmpty());
+    EXPECT_THAT(log.lines, ::testing::IsEmpty());
 }
 
 TEST_F(SaveStoreTest, EntriesAreSortedByKeyWithTheirTypes) {
@@ -335,7 +331,7 @@ TEST_F(SaveStoreTest, BadFileIsKeptAsideAndAFreshSaveStarts) {
         if (c.withWal) {
             writeBytes(fs::path(p) += "-wal", wal);
         }
-        log.clear();
+        log.lines.clear();
 
         SaveOpenResult r = SaveStore::openFile(p);
         ASSERT_EQ(r.status, SaveOpenStatus::Recovered) << r.message;
@@ -345,11 +341,11 @@ TEST_F(SaveStoreTest, BadFileIsKeptAsideAndAFreshSaveStarts) {
         if (c.withWal) {
             EXPECT_EQ(readBytes(fs::path(r.keptAs) += "-wal"), wal);
         }
-        ASSERT_EQ(log.size(), 1u);
-        EXPECT_THAT(log[0], HasSubstr("warning: "));
-        EXPECT_THAT(log[0], HasSubstr(p.string() + " "));
-        EXPECT_THAT(log[0], HasSubstr(r.keptAs.string()));
-        EXPECT_EQ(log[0].find('\n'), std::string::npos);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_THAT(log.lines[0], HasSubstr("warning: "));
+        EXPECT_THAT(log.lines[0], HasSubstr(p.string() + " "));
+        EXPECT_THAT(log.lines[0], HasSubstr(r.keptAs.string()));
+        EXPECT_EQ(log.lines[0].find('\n'), std::string::npos);
 
         // The fresh save is empty, real, and opens cleanly the next time.
         EXPECT_TRUE(SaveStore::isPersistent());
@@ -400,14 +396,13 @@ TEST_F(SaveStoreTest, UnwritableFolderRunsInMemoryWithWhatTheFileHeld) {
         makeSave(p);
         fs::permissions(folder, fs::perms(0555));
         const std::set<std::string> before = listing(folder);
-        log.clear();
+        log.lines.clear();
 
         ForkedChild child([&] {
             if (std::string why = s.enter(folder); !why.empty()) {
                 return "skip: " + why;
             }
-            std::vector<std::string> lines;
-            LogOutput::setSink([&](std::string_view line) { lines.emplace_back(line); });
+            LogCapture childLog;
             SaveOpenResult r = SaveStore::openFile(p);
             if (r.status != SaveOpenStatus::InMemory || SaveStore::isPersistent()) {
                 return "the existing save did not open in memory: " + r.message;
@@ -415,9 +410,10 @@ TEST_F(SaveStoreTest, UnwritableFolderRunsInMemoryWithWhatTheFileHeld) {
             if (SaveStore::GetInt("Total_Coins") != 900 || SaveStore::GetFloat("Sound") != 0.25f) {
                 return std::string("the values of the existing save were not loaded");
             }
-            if (lines.size() != 1 || lines[0].find(p.string()) == std::string::npos ||
-                lines[0].find("will not be kept") == std::string::npos) {
-                return "expected one log line naming the file: " + (lines.empty() ? "none" : lines[0]);
+            if (childLog.lines.size() != 1 || childLog.lines[0].find(p.string()) == std::string::npos ||
+                childLog.lines[0].find("will not be kept") == std::string::npos) {
+                return "expected one log line naming the file: " +
+                       (childLog.lines.empty() ? "none" : childLog.lines[0]);
             }
             SaveStore::SetInt("Total_Coins", 5);
             SaveStore::commit();
@@ -554,7 +550,7 @@ TEST_F(SaveStoreTest, ForeignWalIsKeptAsideAloneAndTheGoodSaveOpens) {
         const std::string wal = walOf(folder / "other.db", c.otherSql);
         ASSERT_GT(wal.size(), 32u);
         writeBytes(fs::path(p) += "-wal", wal);
-        log.clear();
+        log.lines.clear();
 
         SaveOpenResult r = SaveStore::openFile(p);
         ASSERT_EQ(r.status, SaveOpenStatus::Recovered) << r.message;
@@ -597,7 +593,7 @@ TEST_F(SaveStoreTest, LeftoversOfAnInterruptedFirstStartAreNoSave) {
         fs::create_directories(folder);
         fs::path p = folder / "save.db";
         c.make(p);
-        log.clear();
+        log.lines.clear();
         SaveOpenResult r = SaveStore::openFile(p);
         ASSERT_EQ(r.status, SaveOpenStatus::Created) << r.message;
         EXPECT_THAT(logLines("warning"), ::testing::IsEmpty());

@@ -7,11 +7,11 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/particle_system.h"
 #include "engine/core/renderer.h"
 #include "game/content/art.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -212,15 +212,14 @@ TEST_F(DrawListTest, ProvidedInstancesAndParticlesJoinTheFrame) {
 TEST_F(DrawListTest, AnUnknownMeshDrawsAsABoxWithOneWarning) {
     Camera* cam = camera({0, 3, -10}, {0, 0, 0});
     part("no_such_mesh_here", std::make_shared<Material>(), {0, 0, 0});
-    std::vector<std::string> lines;
-    LogOutput::setSink([&](std::string_view l) { lines.emplace_back(l); });
+    LogCapture log;
     builder.build(viewOf(*cam), list);
     builder.build(viewOf(*cam), list);
-    LogOutput::setSink(nullptr);
+    log.stop();
     ASSERT_EQ(list.batches.size(), 1u);
     EXPECT_EQ(list.batches[0].key.mesh, MeshLibrary::instance().find("box"));
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("no_such_mesh_here"), std::string::npos);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("no_such_mesh_here"), std::string::npos);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
 #include "engine/render/mesh.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -65,13 +65,12 @@ TEST(FontAtlas, BakesRegularAndBoldDistanceFieldGlyphs) {
 
 TEST(FontAtlas, AMissingFontFailsWithOneLine) {
     FontAtlas f;
-    std::vector<std::string> lines;
-    LogOutput::setSink([&](std::string_view l) { lines.emplace_back(l); });
+    LogCapture log;
     EXPECT_FALSE(f.bake("/nonexistent/Font.ttf", "/nonexistent/Font-Bold.ttf"));
-    LogOutput::setSink(nullptr);
+    log.stop();
     EXPECT_FALSE(f.baked());
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("/nonexistent/Font.ttf"), std::string::npos);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("/nonexistent/Font.ttf"), std::string::npos);
     const TextRun r = run("hello");
     EXPECT_TRUE(LayoutText(f, {&r, 1}, {0, 0, 100, 100}, 1.0f, TextAnchor::UpperLeft).quads.empty());
 }

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/particle_system.h"
 #include "engine/render/built_in_meshes.h"
 #include "game/content/art.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -100,13 +100,12 @@ TEST(MeshLibrary, NamesCanBeReservedBeforeTheirMeshArrives) {
     lib.add("test_turnip", b.build());
     EXPECT_GT(lib.entry(early).version, first) << "a replaced mesh is uploaded again";
 
-    std::vector<std::string> lines;
-    LogOutput::setSink([&](std::string_view l) { lines.emplace_back(l); });
+    LogCapture log;
     EXPECT_EQ(lib.add("test_nothing", MeshData{}), MeshLibrary::kNone);
-    LogOutput::setSink(nullptr);
+    log.stop();
     EXPECT_FALSE(lib.has("test_nothing"));
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("test_nothing"), std::string::npos);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("test_nothing"), std::string::npos);
 }
 
 TEST(MeshLibrary, RegisteredMeshesAreParticleShapesToo) {

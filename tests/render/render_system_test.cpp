@@ -13,7 +13,6 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/renderer.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_world.h"
@@ -22,6 +21,7 @@
 #include "engine/ui/text.h"
 #include "game/content/art.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/log_capture.h"
 
 // The GL driver keeps allocations for the life of the process (and from modules it unloads again), which the
 // leak checker would report as ours: it looks away while the suite's window exists.
@@ -318,12 +318,11 @@ TEST_F(RenderSystemTest, ScreenshotsArePngFiles) {
     EXPECT_EQ(be32(16), kWidth);
     EXPECT_EQ(be32(20), kHeight);
 
-    std::vector<std::string> lines;
-    LogOutput::setSink([&](std::string_view l) { lines.emplace_back(l); });
+    LogCapture log;
     std::ofstream(dir / "file") << "x";
     EXPECT_FALSE(renderer.writePng(dir / "file" / "frame.png")) << "a file stands where the folder should be";
-    LogOutput::setSink(nullptr);
-    EXPECT_FALSE(lines.empty());
+    log.stop();
+    EXPECT_FALSE(log.lines.empty());
     std::filesystem::remove_all(dir);
 }
 
@@ -346,12 +345,11 @@ TEST_F(RenderSystemTest, TheStatsOverlayDrawsWhenOn) {
 TEST(RenderSystemContext, InitWithoutAContextFailsWithALine) {
     ASSERT_EQ(SDL_GL_GetCurrentContext(), nullptr);
     RenderSystem r;
-    std::vector<std::string> lines;
-    LogOutput::setSink([&](std::string_view l) { lines.emplace_back(l); });
+    LogCapture log;
     EXPECT_FALSE(r.init());
-    LogOutput::setSink(nullptr);
+    log.stop();
     EXPECT_FALSE(r.initialized());
-    EXPECT_FALSE(lines.empty());
+    EXPECT_FALSE(log.lines.empty());
     r.renderFrame(100, 100);  // harmless
     std::vector<std::uint8_t> rgba;
     int w = 0, h = 0;
@@ -359,12 +357,11 @@ TEST(RenderSystemContext, InitWithoutAContextFailsWithALine) {
 }
 
 TEST(WritePngFile, RefusesPixelsThatDoNotMatchTheSize) {
-    std::vector<std::string> lines;
-    LogOutput::setSink([&](std::string_view l) { lines.emplace_back(l); });
+    LogCapture log;
     EXPECT_FALSE(WritePngFile(std::filesystem::temp_directory_path() / "croptrain_bad.png",
                               std::vector<std::uint8_t>(10), 4, 4));
-    LogOutput::setSink(nullptr);
-    EXPECT_EQ(lines.size(), 1u);
+    log.stop();
+    EXPECT_EQ(log.lines.size(), 1u);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/render/mesh.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -16,6 +15,7 @@
 #include "engine/ui/text.h"
 #include "game/content/art.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -151,15 +151,14 @@ TEST_F(UiBatchTest, SpritesDrawAsExactShapesAtlasPicturesOrPlainRectangles) {
     img->sprite = "test_timer_box";
     EXPECT_FLOAT_EQ(first().shape[2], 28.0f);
 
-    std::vector<std::string> lines;
-    LogOutput::setSink([&](std::string_view l) { lines.emplace_back(l); });
+    LogCapture log;
     img->sprite = "test_no_such_sprite";
     v = first();
     draw({1600, 1200});
-    LogOutput::setSink(nullptr);
+    log.stop();
     EXPECT_EQ(v.mode, static_cast<float>(UiMode::RoundedRect));
     EXPECT_EQ(v.shape[2], 0.0f);
-    EXPECT_EQ(lines.size(), 1u) << "warned once, not every frame";
+    EXPECT_EQ(log.lines.size(), 1u) << "warned once, not every frame";
 }
 
 TEST_F(UiBatchTest, ButtonsTintTheirOwnGraphicByState) {

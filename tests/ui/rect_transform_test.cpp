@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/ui/canvas.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -160,14 +160,13 @@ TEST_F(RectLayout, CanvasScaleFitsLandscapeAndPortrait) {
 }
 
 TEST_F(RectLayout, BadScreenSizesAreRefused) {
-    int warnings = 0;
-    LogOutput::setSink([&](std::string_view) { ++warnings; });
+    LogCapture log;
     Canvas::SetScreenSize({1024, 768});
     Canvas::SetScreenSize({-1, 768});
     Canvas::SetScreenSize({NAN, 768});
-    LogOutput::setSink(nullptr);
+    log.stop();
     expectVec(Canvas::screenSize(), {1024, 768}, "kept size");
-    EXPECT_EQ(warnings, 2);
+    EXPECT_EQ(log.lines.size(), 2u);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -41,14 +41,13 @@ TEST_F(SliderTest, ListenersHearEveryChangeAndOnlyChanges) {
 }
 
 TEST_F(SliderTest, NotANumberIsRefusedAndABackwardRangeStillHolds) {
-    int warnings = 0;
-    LogOutput::setSink([&](std::string_view) { ++warnings; });
+    LogCapture log;
     slider->setValue(0.7f);
     slider->setValue(NAN);
     slider->setNormalizedValue(NAN);
     slider->setMaxValue(NAN);
-    LogOutput::setSink(nullptr);
-    EXPECT_EQ(warnings, 3);
+    log.stop();
+    EXPECT_EQ(log.lines.size(), 3u);
     EXPECT_FLOAT_EQ(slider->value(), 0.7f);
     EXPECT_EQ(heard.size(), 1u);
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
 #include "engine/core/particle_system.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene.h"
@@ -17,6 +16,7 @@
 #include "game/content/scenes.h"
 #include "game/frontend/splash.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -27,13 +27,9 @@ protected:
         Resources::setRoot(CROPTRAIN_TEST_DATA "/../../assets");
         content::RegisterScenes();
         SceneManager::RegisterScene("PlayArea", [] { GameObject::Create("match"); });
-        LogOutput::setSink([this](std::string_view line) { log.emplace_back(line); });
         openMenu();
     }
-    void TearDown() override {
-        LogOutput::setSink(nullptr);
-        content::RegisterScenes();
-    }
+    void TearDown() override { content::RegisterScenes(); }
     void openMenu() {
         runner.loadScene("Splash");
         runner.step();
@@ -64,7 +60,7 @@ protected:
 
     HeadlessRunner runner;
     Upgrade_Manager* shop = nullptr;
-    std::vector<std::string> log;
+    LogCapture log;
 };
 
 // Every key and value, to prove that a refused purchase changed nothing.
@@ -179,7 +175,7 @@ TEST_F(UpgradeShop, PurchasesAsTable) {
         }
         const int slot = SaveStore::GetInt(c.slotKey);
         runner.findAny("NotEnoughCoins")->SetActive(false);
-        log.clear();
+        log.lines.clear();
         browse(c.vehicle);
         (shop->*c.press)();
         EXPECT_EQ(SaveStore::GetInt("Total_Coins"), c.coinsAfter);
@@ -187,7 +183,7 @@ TEST_F(UpgradeShop, PurchasesAsTable) {
         EXPECT_FLOAT_EQ(SaveStore::GetFloat(c.valueKey), c.valueAfter);
         EXPECT_EQ(notEnoughShown(), !c.bought && slot <= 4);
         if (slot > 4) {
-            EXPECT_NE(std::find(log.begin(), log.end(), "Max Upgrade.."), log.end());
+            EXPECT_TRUE(log.logged("Max Upgrade.."));
         }
     }
 }
@@ -209,7 +205,7 @@ TEST_F(UpgradeShop, FourRollerSpeedPurchasesMaxItOut) {
     EXPECT_EQ(price("RollerSpeed"), "MAX UPGRADE");
     EXPECT_FALSE(buy("RollerSpeed")->interactable());
     EXPECT_FALSE(buy("RollerSpeed")->click());
-    EXPECT_NE(std::find(log.begin(), log.end(), "ROLLER_SPEED :- 15"), log.end());
+    EXPECT_TRUE(log.logged("ROLLER_SPEED :- 15"));
 
     // Browsing refreshes the panel: vehicle 5 shows its spike maxed from the start, and its own prices.
     browse(4);

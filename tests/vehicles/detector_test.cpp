@@ -10,7 +10,6 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
-#include "engine/core/log.h"
 #include "engine/core/templates.h"
 #include "engine/physics/collider.h"
 #include "engine/platform/frame_hooks.h"
@@ -19,7 +18,7 @@
 #include "game/data/sound_manager.h"
 #include "game/match/game_manager.h"
 #include "game/vehicles/tractor_movement.h"
-#include "tests/support/headless_runner.h"
+#include "tests/support/match_fixture.h"
 #include "tests/vehicles/train_builder.h"
 
 using vehicle_test::makeTrain;
@@ -35,36 +34,16 @@ constexpr Vector3 kAheadOfSensor{0, 0, 1.5f};
 
 int opponentsBuilt = 0;
 
-// Match vehicles that only fill the slots: their own behaviour stays off.
-GameObject* idleVehicle(const char* tag, int tractorId) {
-    GameObject* g = GameObject::Create(tag);
-    g->setTag(tag);
-    GameObject::Create("Body", g->transform());
-    auto* m = g->AddComponent<TractorMovement>();
-    m->setEnabled(false);
-    m->tractorId = tractorId;
-    return g;
-}
-
+// Match vehicles that only fill the slots.
 void registerTemplates() {
-    Templates::Register("detector_test_player", [] { return idleVehicle("Player", 0); });
+    Templates::Register("detector_test_player",
+                        [] { return match_test::idleVehicle("Player", "Player", 0); });
     for (int k = 0; k < 3; ++k) {
         Templates::Register("detector_test_ai_" + std::to_string(k), [k] {
             ++opponentsBuilt;
-            return idleVehicle("Opponent", k + 1);
+            return match_test::idleVehicle("Opponent", "Opponent", k + 1);
         });
     }
-}
-
-std::unique_ptr<const Level_Manager> catalogue() {
-    Level_Manager c;
-    for (int i = 0; i < Level_Manager::kLevelCount; ++i) {
-        Level level;
-        level.lvlTime = 300;
-        level.plantSpawn = {Spawner{"icon_a", "crop_a", 2, {}}};
-        c.levels.push_back(level);
-    }
-    return std::make_unique<const Level_Manager>(std::move(c));
 }
 
 // The sensor's collider and tag, as the templates give them.
@@ -88,29 +67,19 @@ GameObject* touching(const std::string& tag, Vector3 headAt, bool trigger = true
     return g;
 }
 
-class DetectorTest : public ::testing::Test {
+class DetectorTest : public match_test::MatchTestBase {
 protected:
+    DetectorTest() : MatchTestBase(0.02f) {}
+
     void SetUp() override {
         registerTemplates();
         AudioClips::Register("detector_test_crash", 2.0f);
-        LogOutput::setSink([this](std::string_view line) { log.emplace_back(line); });
-        LogOutput::setStderr(false);
-    }
-    void TearDown() override {
-        LogOutput::setSink(nullptr);
-        LogOutput::setStderr(true);
-        Level_Manager::Unload();
-    }
-    // A blank engine for the next case; the reset drops the frame hooks (and with them the physics step).
-    void restart() {
-        runner.engine().reset();
-        platform::InstallFrameHooks(runner.engine());
     }
 
     // A running level-0 match (player and two opponents in slots 0 to 2) with an audio bank.
     void startMatch() {
         SaveStore::SetFloat("Sound", 1);
-        Level_Manager::instance = catalogue();
+        Level_Manager::instance = match_test::catalogue(300, {Spawner{"icon_a", "crop_a", 2, {}}});
         GameObject* bank = GameObject::Create("Sound_Manager");
         audio = bank->AddComponent<Sound_Manager>();
         audio->setEnabled(false);
@@ -119,16 +88,10 @@ protected:
         audio->CarCrash->volume = kPresetVolume;
         Sound_Manager::instance = audio;
 
-        gm = GameObject::Create("GameManager")->AddComponent<GameManager>();
-        gm->GamePanel = GameObject::Create("GamePanel");
-        for (int i = 0; i < 5; ++i) {
-            GameObject* p = GameObject::Create("spawn" + std::to_string(i));
-            p->transform()->setPosition({10.0f * static_cast<float>(i), 0, 0});
-            gm->spawnPos1.emplace_back(p->transform());
-        }
-        gm->playerPrefeb = {"detector_test_player"};
-        gm->aiPrefeb = {"detector_test_ai_0", "detector_test_ai_1", "detector_test_ai_2"};
-        gm->LVL_Target_Value.assign(10, 50.0f);
+        gm = match_test::bareMatch({"detector_test_player",
+                                    {"detector_test_ai_0", "detector_test_ai_1", "detector_test_ai_2"},
+                                    5,
+                                    10.0f});
         runner.step(2);
         ASSERT_EQ(gm->vehicles().size(), 3u);
         opponentsBuilt = 0;
@@ -146,16 +109,6 @@ protected:
         return t;
     }
 
-    int linesStartingWith(std::string_view text) const {
-        int n = 0;
-        for (const auto& l : log) {
-            n += l.find(text) != l.npos ? 1 : 0;
-        }
-        return n;
-    }
-
-    HeadlessRunner runner{0.02f};
-    std::vector<std::string> log;
     GameManager* gm = nullptr;
     Sound_Manager* audio = nullptr;
 };
@@ -220,7 +173,7 @@ TEST_F(DetectorTest, CrashTableByTheOtherObjectsTag) {
             EXPECT_NE(gm->vehicles()[1].get(), slotBefore.get());
             EXPECT_EQ(gm->vehicles()[1]->tractorId, 2);
         }
-        EXPECT_EQ(linesStartingWith("Crash:"), 0) << "trigger contacts write no crash line";
+        EXPECT_EQ(log.count("Crash:"), 0) << "trigger contacts write no crash line";
         restart();
     }
 }
@@ -292,7 +245,7 @@ TEST_F(DetectorTest, SolidContactLogsTheCrashedTrain) {
     touching("Obstacle", kTestSite, false);
     runner.step();
     EXPECT_EQ(gm->CHK_GAME_OVER, 1);
-    EXPECT_EQ(linesStartingWith("Crash:player"), 1);
+    EXPECT_EQ(log.count("Crash:player"), 1);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/templates.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -20,6 +19,7 @@
 #include "game/vehicles/food_index.h"
 #include "game/vehicles/simple_follow_cam.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/log_capture.h"
 #include "tests/vehicles/train_builder.h"
 
 using vehicle_test::makeTrain;
@@ -56,7 +56,6 @@ protected:
         cam = GameObject::Create("camera")->AddComponent<SimpleFollowCam>();
         load = makeStack<Stone_Collect_Manager>("player load", 3);
     }
-    void TearDown() override { LogOutput::setSink(nullptr); }
 
     // The audio service with the three sounds a cutter plays; it stays off, its sources run.
     void addAudio() {
@@ -389,8 +388,7 @@ TEST_F(Harvester, CutBurstsInTheCropsColourAndShape) {
     EXPECT_TRUE(spray->isPlaying());
 
     // A look beyond the shapes keeps the last shape; a misnamed crop is still cut, with one warning.
-    std::vector<std::string> log;
-    LogOutput::setSink([&](std::string_view line) { log.emplace_back(line); });
+    LogCapture log;
     cut(f, 9, 0);
     EXPECT_EQ(bits->shape.mesh, "mesh_2");
     for (int i = 0; i < 3; ++i) {
@@ -402,7 +400,7 @@ TEST_F(Harvester, CutBurstsInTheCropsColourAndShape) {
     EXPECT_EQ(t.tm->totalCollection, 5);
     EXPECT_EQ(load->collected_Stone.size(), 1u);  // looks 1 to 5 only, and never for a misnamed crop
     int warnings = 0;
-    for (const std::string& line : log) {
+    for (const std::string& line : log.lines) {
         warnings += line.find("wheat") != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(warnings, 1);

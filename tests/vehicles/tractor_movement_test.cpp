@@ -10,7 +10,6 @@
 #include "engine/core/animation.h"
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
-#include "engine/core/log.h"
 #include "engine/core/templates.h"
 #include "engine/platform/save_store.h"
 #include "game/match/game_manager.h"
@@ -18,6 +17,7 @@
 #include "game/vehicles/detector.h"
 #include "game/vehicles/simple_follow_cam.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/log_capture.h"
 #include "tests/vehicles/train_builder.h"
 
 using vehicle_test::makeMatch;
@@ -32,10 +32,6 @@ protected:
         gm = makeMatch();
         gm->ps = "CrashFx";
         Templates::Register("CrashFx", [] { return GameObject::Create("crash fx"); });
-    }
-    void TearDown() override {
-        LogOutput::setSink(nullptr);
-        LogOutput::setStderr(true);
     }
 
     HeadlessRunner runner{0.01f};
@@ -241,8 +237,7 @@ TEST_F(TractorMovementTest, OpponentCrashDropsItsCartsAsPickups) {
 }
 
 TEST_F(TractorMovementTest, HeadOnlyOpponentCrashesCleanly) {
-    std::vector<std::string> lines;
-    LogOutput::setSink([&](std::string_view l) { lines.emplace_back(l); });
+    LogCapture log;
     Train t = makeTrain("Opponent", 0);
     runner.step();
     Ref<GameObject> root = t.root;
@@ -250,7 +245,7 @@ TEST_F(TractorMovementTest, HeadOnlyOpponentCrashesCleanly) {
     runner.step();
     EXPECT_FALSE(root);
     EXPECT_NE(GameObject::Find("crash fx"), nullptr);
-    EXPECT_TRUE(lines.empty()) << lines.front();
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 }
 
 TEST_F(TractorMovementTest, PlayerCrashHidesOnlyTheHead) {
@@ -382,17 +377,15 @@ TEST_F(TractorMovementTest, AddBodyPartHitchesBehindTheLastPartAndRipplesTheAnim
 }
 
 TEST_F(TractorMovementTest, AddBodyPartRefusesACartTemplateTheMatchDoesNotHave) {
-    std::vector<std::string> lines;
-    LogOutput::setSink([&](std::string_view l) { lines.emplace_back(l); });
-    LogOutput::setStderr(false);
+    LogCapture log;
     gm->cartPrefebs = {"Cart"};
     Train t = makeTrain("Player", 0);
     runner.step();
     t.tm->AddBodyPart(0, 1);
     t.tm->AddBodyPart(2, 1);
     EXPECT_EQ(t.tm->BodyParts.size(), 1u);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[1].find("no cart template 2"), std::string::npos) << lines[1];
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_NE(log.lines[1].find("no cart template 2"), std::string::npos) << log.lines[1];
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #pragma once
-// A small hand-built play scene for the standings and match-end tests: a catalogue of ten short levels, plain
-// vehicles that stand still, the follow camera, the audio bank, standings boxes, and the real end screens.
-// Frames are 1/60 s; the menu scene is the real one, so leaving the match can be watched.
+// Hand-built matches for the tests. The building blocks: a catalogue of ten like levels, vehicles that stand
+// still, and a bare match controller with only what a running match needs; MatchTestBase, the fixtures'
+// common ground. MatchFixture, the whole play scene of the standings and match-end tests: the follow camera,
+// the audio bank, standings boxes and the real end screens, at 1/60 s frames, with the real menu scene so
+// leaving the match can be watched.
 
 #include <gtest/gtest.h>
 
@@ -13,11 +15,11 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/animation.h"
 #include "engine/core/camera.h"
-#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/templates.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/device.h"
+#include "engine/platform/frame_hooks.h"
 #include "engine/platform/save_store.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -29,6 +31,7 @@
 #include "game/vehicles/simple_follow_cam.h"
 #include "game/vehicles/tractor_movement.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/log_capture.h"
 
 namespace match_test {
 
@@ -37,6 +40,68 @@ struct Options {
     int lvlTime = 75;
     std::vector<int> kindTargets{2, 3};
     float pickupTarget = 60;  // every level's
+};
+
+// Ten levels of `lvlTime` seconds, each with these crop kinds.
+inline std::unique_ptr<const Level_Manager> catalogue(int lvlTime, const std::vector<Spawner>& kinds) {
+    Level_Manager c;
+    for (int i = 0; i < Level_Manager::kLevelCount; ++i) {
+        Level level;
+        level.lvlTime = lvlTime;
+        level.plantSpawn = kinds;
+        c.levels.push_back(level);
+    }
+    return std::make_unique<const Level_Manager>(std::move(c));
+}
+
+// A vehicle whose own behaviour stays off: the match controller only places it and reads its fields.
+inline GameObject* idleVehicle(const std::string& name, const char* tag, int tractorId) {
+    GameObject* g = GameObject::Create(name);
+    g->setTag(tag);
+    GameObject::Create("Body", g->transform());
+    auto* m = g->AddComponent<TractorMovement>();
+    m->setEnabled(false);
+    m->tractorId = tractorId;
+    return g;
+}
+
+struct BareMatch {
+    std::string player;
+    std::vector<std::string> opponents;
+    int spawnPoints = 5;
+    float spacing = 10;  // between the start points, along x
+};
+
+// The least a running match needs: the controller and its HUD panel, one row of start points, the vehicle
+// templates, and every level's pickup target at 50. It sets itself up at the first frame.
+inline GameManager* bareMatch(const BareMatch& o) {
+    GameManager* gm = GameObject::Create("GameManager")->AddComponent<GameManager>();
+    gm->GamePanel = GameObject::Create("GamePanel");
+    for (int i = 0; i < o.spawnPoints; ++i) {
+        GameObject* p = GameObject::Create("spawn" + std::to_string(i));
+        p->transform()->setPosition({o.spacing * static_cast<float>(i), 0, 0});
+        gm->spawnPos1.emplace_back(p->transform());
+    }
+    gm->playerPrefeb = {o.player};
+    gm->aiPrefeb = o.opponents;
+    gm->LVL_Target_Value.assign(Level_Manager::kLevelCount, 50.0f);
+    return gm;
+}
+
+// A runner at the fixture's frame time and the log read through a capture; the catalogue goes at the end.
+class MatchTestBase : public ::testing::Test {
+protected:
+    explicit MatchTestBase(float frameTime) : runner(frameTime) {}
+    void TearDown() override { Level_Manager::Unload(); }
+
+    // A blank engine for the next case; the reset drops the frame hooks (and with them the physics step).
+    void restart() {
+        runner.engine().reset();
+        platform::InstallFrameHooks(runner.engine());
+    }
+
+    HeadlessRunner runner;
+    LogCapture log;
 };
 
 // A vehicle root with a still train and a head (the camera's body target) carrying a body and a clip.
@@ -54,11 +119,11 @@ inline GameObject* vehicle(const char* tag, int tractorId) {
     return root;
 }
 
-class MatchFixture : public ::testing::Test {
+class MatchFixture : public MatchTestBase {
 protected:
+    MatchFixture() : MatchTestBase(1.0f / 60.0f) {}
+
     void SetUp() override {
-        LogOutput::setStderr(false);
-        LogOutput::setSink([this](std::string_view line) { log.emplace_back(line); });
         // The real menu, so the way home can be taken; its first-run step must leave the store alone.
         sim::prepareGame();
         SaveStore::SetInt("Default_Values", 100);
@@ -73,26 +138,19 @@ protected:
         }
     }
     void TearDown() override {
-        LogOutput::setSink(nullptr);
-        LogOutput::setStderr(true);
-        Level_Manager::Unload();
+        MatchTestBase::TearDown();
         Device::clearMemoryOverride();
     }
 
     // Builds the scene; the controller sets itself up at the first frame.
     GameManager* build(const Options& o = {}) {
         SaveStore::SetInt("Current_Level", o.level);
-        Level_Manager c;
-        for (int i = 0; i < Level_Manager::kLevelCount; ++i) {
-            Level level;
-            level.lvlTime = o.lvlTime;
-            for (std::size_t k = 0; k < o.kindTargets.size(); ++k) {
-                level.plantSpawn.push_back(Spawner{
-                    "icon_" + std::to_string(k + 1), "crop_" + std::to_string(k + 1), o.kindTargets[k], {}});
-            }
-            c.levels.push_back(level);
+        std::vector<Spawner> kinds;
+        for (std::size_t k = 0; k < o.kindTargets.size(); ++k) {
+            kinds.push_back(Spawner{
+                "icon_" + std::to_string(k + 1), "crop_" + std::to_string(k + 1), o.kindTargets[k], {}});
         }
-        Level_Manager::instance = std::make_unique<const Level_Manager>(std::move(c));
+        Level_Manager::instance = catalogue(o.lvlTime, kinds);
 
         ConstructionScope scope;
         GameObject* cam = GameObject::Create("Main Camera");
@@ -164,13 +222,11 @@ protected:
         return scene && scene->name() == "Splash";
     }
 
-    HeadlessRunner runner{1.0f / 60.0f};
     GameManager* gm = nullptr;
     Camera* camera = nullptr;
     SimpleFollowCam* follow = nullptr;
     Sound_Manager* audio = nullptr;
     std::vector<GameObject*> environments;
-    std::vector<std::string> log;
 };
 
 }  // namespace match_test
