@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -61,6 +66,62 @@ TEST(FontAtlas, BakesRegularAndBoldDistanceFieldGlyphs) {
     EXPECT_LT(f.pixels()[static_cast<std::size_t>(top * f.width() + cx)], 128);
     EXPECT_GT(f.ascent(), 0.5f);
     EXPECT_LT(f.descent(), 0.0f);
+}
+
+void expectSameAtlas(const FontAtlas& a, const FontAtlas& b) {
+    ASSERT_EQ(a.width(), b.width());
+    ASSERT_EQ(a.height(), b.height());
+    EXPECT_TRUE(a.pixels() == b.pixels());
+    EXPECT_EQ(a.glyphCount(), b.glyphCount());
+    EXPECT_EQ(a.ascent(), b.ascent());
+    for (bool bold : {false, true}) {
+        for (char32_t c = 32; c < 256; ++c) {
+            SCOPED_TRACE(static_cast<int>(c));
+            const GlyphInfo* ga = a.glyph(c, bold);
+            const GlyphInfo* gb = b.glyph(c, bold);
+            ASSERT_TRUE(ga && gb);
+            EXPECT_EQ(std::memcmp(ga, gb, sizeof(GlyphInfo)), 0);
+        }
+        EXPECT_EQ(a.kerning(*a.glyph('A', bold), *a.glyph('V', bold), bold),
+                  b.kerning(*b.glyph('A', bold), *b.glyph('V', bold), bold));
+    }
+}
+
+// Test processes share one bake through the cache: what it reads back is the bake, and a damaged file is
+// baked over.
+TEST(FontAtlas, TheCachedBakeReadsBackAsTheSameAtlasAndADamagedOneIsBakedAgain) {
+    namespace fs = std::filesystem;
+    const fs::path kept = FontAtlas::cacheFolder();
+    const fs::path dir = fs::path(::testing::TempDir()) / ("font_cache_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    FontAtlas::setCacheFolder(dir);
+    const fs::path fonts = FontAtlas::defaultFontDirectory();
+    const auto bake = [&] {
+        FontAtlas f;
+        EXPECT_TRUE(f.bake(fonts / "DejaVuSans.ttf", fonts / "DejaVuSans-Bold.ttf"));
+        return f;
+    };
+
+    const FontAtlas baked = bake();
+    const std::vector<fs::path> files{fs::directory_iterator(dir), fs::directory_iterator()};
+    ASSERT_EQ(files.size(), 1u) << "one file, and no part left behind";
+    const auto size = fs::file_size(files[0]);
+    expectSameAtlas(baked, bake());
+
+    // The last texel changed in the file shows in the atlas: it was read, not baked.
+    {
+        std::fstream f(files[0], std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(-1, std::ios::end);
+        f.put(static_cast<char>(baked.pixels().back() ^ 0xFF));
+    }
+    EXPECT_EQ(bake().pixels().back(), baked.pixels().back() ^ 0xFF);
+
+    fs::resize_file(files[0], size / 2);
+    expectSameAtlas(baked, bake());
+    EXPECT_EQ(fs::file_size(files[0]), size) << "the damaged file is written again";
+
+    FontAtlas::setCacheFolder(kept);
+    fs::remove_all(dir);
 }
 
 TEST(FontAtlas, AMissingFontFailsWithOneLine) {

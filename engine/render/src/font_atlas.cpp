@@ -1,9 +1,13 @@
 #include "engine/render/font_atlas.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
-#include <iterator>
+#include <string>
+#include <system_error>
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
@@ -32,13 +36,62 @@ std::vector<char32_t> bakedCodepoints() {
     return out;
 }
 
+// A new value whenever the bake or the cache file's layout changes, so older files are not read.
+constexpr std::uint64_t kCacheFormat = 1;
+
+std::filesystem::path& cacheFolderSetting() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
+// FNV-1a over everything a bake depends on.
+class Fingerprint {
+public:
+    void add(const void* data, std::size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            hash_ = (hash_ ^ p[i]) * 0x100000001b3ULL;
+        }
+    }
+    template <typename T>
+    void add(const T& value) {
+        add(&value, sizeof value);
+    }
+    std::uint64_t value() const { return hash_; }
+
+private:
+    std::uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
+
+template <typename T>
+void put(std::vector<std::uint8_t>& out, const T& value) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&value);
+    out.insert(out.end(), p, p + sizeof value);
+}
+
+template <typename T>
+bool take(const std::vector<std::uint8_t>& in, std::size_t& at, T& value) {
+    if (in.size() - at < sizeof value) {
+        return false;
+    }
+    std::memcpy(&value, in.data() + at, sizeof value);
+    at += sizeof value;
+    return true;
+}
+
 bool readFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
+    // One read of the whole file: byte by byte, a debug build spends longer reading than the cache saves.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         return false;
     }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !out.empty();
+    const std::streamoff size = in.tellg();
+    if (size <= 0) {
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
 }
 
 }  // namespace
@@ -62,6 +115,14 @@ FontAtlas& FontAtlas::shared() {
         return a;
     }();
     return atlas;
+}
+
+void FontAtlas::setCacheFolder(std::filesystem::path folder) {
+    cacheFolderSetting() = std::move(folder);
+}
+
+const std::filesystem::path& FontAtlas::cacheFolder() {
+    return cacheFolderSetting();
 }
 
 std::filesystem::path FontAtlas::defaultFontDirectory() {
@@ -105,6 +166,28 @@ bool FontAtlas::bake(const std::filesystem::path& regular, const std::filesystem
     descent_ = static_cast<float>(desc) * emScale;
     lineGap_ = static_cast<float>(gap) * emScale;
 
+    std::filesystem::path cacheFile;
+    const auto codepoints = bakedCodepoints();
+    if (!cacheFolder().empty()) {
+        Fingerprint f;
+        f.add(kCacheFormat);
+        f.add(kBakeSize);
+        f.add(kPadding);
+        f.add(kAtlasWidth);
+        f.add(codepoints.data(), codepoints.size() * sizeof(char32_t));
+        for (int s = 0; s < 2; ++s) {
+            f.add(faces_[s]->data.size());
+            f.add(faces_[s]->data.data(), faces_[s]->data.size());
+        }
+        char name[40];
+        std::snprintf(name, sizeof name, "font_atlas_%016llx.bin",
+                      static_cast<unsigned long long>(f.value()));
+        cacheFile = cacheFolder() / name;
+        if (readCache(cacheFile)) {
+            return true;
+        }
+    }
+
     struct Baked {
         int style;
         char32_t cp;
@@ -113,7 +196,6 @@ bool FontAtlas::bake(const std::filesystem::path& regular, const std::filesystem
         GlyphInfo info;
     };
     std::vector<Baked> baked;
-    const auto codepoints = bakedCodepoints();
     for (int s = 0; s < 2; ++s) {
         const float scale = stbtt_ScaleForMappingEmToPixels(&info[s], kBakeSize);
         for (char32_t cp : codepoints) {
@@ -178,7 +260,82 @@ bool FontAtlas::bake(const std::filesystem::path& regular, const std::filesystem
         }
         glyphs_[b.style][b.cp] = b.info;
     }
+    if (!cacheFile.empty()) {
+        writeCache(cacheFile);
+    }
     return true;
+}
+
+// The file: its fingerprint's format, the size, each face's glyphs, then the texels.
+bool FontAtlas::readCache(const std::filesystem::path& file) {
+    std::vector<std::uint8_t> in;
+    if (!readFile(file, in)) {
+        return false;
+    }
+    std::size_t at = 0;
+    std::uint64_t format = 0;
+    std::int32_t w = 0, h = 0;
+    if (!take(in, at, format) || format != kCacheFormat || !take(in, at, w) || !take(in, at, h) ||
+        w != kAtlasWidth || h <= 0 || h > 16 * kAtlasWidth) {
+        return false;
+    }
+    std::unordered_map<char32_t, GlyphInfo> glyphs[2];
+    for (auto& map : glyphs) {
+        std::uint32_t count = 0;
+        if (!take(in, at, count) || count > 4096) {
+            return false;
+        }
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint32_t cp = 0;
+            GlyphInfo g;
+            if (!take(in, at, cp) || !take(in, at, g)) {
+                return false;
+            }
+            map[static_cast<char32_t>(cp)] = g;
+        }
+    }
+    const auto texels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    if (in.size() - at != texels) {
+        return false;
+    }
+    pixels_.assign(in.begin() + static_cast<std::ptrdiff_t>(at), in.end());
+    width_ = w;
+    height_ = h;
+    glyphs_[0] = std::move(glyphs[0]);
+    glyphs_[1] = std::move(glyphs[1]);
+    return true;
+}
+
+void FontAtlas::writeCache(const std::filesystem::path& file) const {
+    std::vector<std::uint8_t> out;
+    put(out, kCacheFormat);
+    put(out, static_cast<std::int32_t>(width_));
+    put(out, static_cast<std::int32_t>(height_));
+    for (const auto& map : glyphs_) {
+        put(out, static_cast<std::uint32_t>(map.size()));
+        for (const auto& [cp, g] : map) {
+            put(out, static_cast<std::uint32_t>(cp));
+            put(out, g);
+        }
+    }
+    out.insert(out.end(), pixels_.begin(), pixels_.end());
+    // Written aside and renamed, so a process reading at the same time sees the whole file or none.
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    const std::filesystem::path part = file.string() + "." + std::to_string(getpid()) + ".part";
+    {
+        std::ofstream f(part, std::ios::binary | std::ios::trunc);
+        f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+        if (!f) {
+            f.close();
+            std::filesystem::remove(part, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(part, file, ec);
+    if (ec) {
+        std::filesystem::remove(part, ec);
+    }
 }
 
 const GlyphInfo* FontAtlas::glyph(char32_t codepoint, bool bold) const {

@@ -37,6 +37,12 @@ public:
     // False (and an error in the log) when the regular face cannot be read; a missing bold face falls
     // back to the regular one with a warning.
     bool bake(const std::filesystem::path& regular, const std::filesystem::path& bold);
+
+    // Bakes from now on keep their result in this folder and read it back instead of baking again when
+    // the same font bytes are baked the same way (the test processes share one bake so); empty, the
+    // default, turns it off. A cache file that cannot be read or written is passed over in silence.
+    static void setCacheFolder(std::filesystem::path folder);
+    static const std::filesystem::path& cacheFolder();
     bool baked() const { return !pixels_.empty(); }
 
     // Characters the atlas lacks come back as '?'; null only when nothing is baked.
@@ -56,6 +62,8 @@ public:
 
 private:
     struct Face;
+    bool readCache(const std::filesystem::path& file);
+    void writeCache(const std::filesystem::path& file) const;
     std::unordered_map<char32_t, GlyphInfo> glyphs_[2];
     std::unique_ptr<Face> faces_[2];
     mutable std::unordered_map<std::uint64_t, float> kerning_[2];
