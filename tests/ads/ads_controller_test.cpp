@@ -18,6 +18,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/match_fixture.h"
 #include "tests/support/scripted_ad_provider.h"
+#include "tests/support/shipped_game.h"
 
 namespace {
 
@@ -254,8 +255,7 @@ namespace {
 
 // The real menu scene: its free-coins button, and the menu's reward once the menu is gone.
 TEST(RewardRoutingMenu, FreeCoinsPayFiveHundredOnlyWhileTheMenuIsUp) {
-    Resources::setRoot(CROPTRAIN_TEST_DATA "/../../assets");
-    Level_Manager::Unload();
+    useShippedAssets();
     HeadlessRunner runner;
     auto provider = std::make_unique<ScriptedAdProvider>();
     ScriptedAdProvider* sdk = provider.get();

@@ -13,6 +13,7 @@
 #include "tests/support/headless_runner.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/match_fixture.h"
+#include "tests/support/shipped_game.h"
 
 namespace {
 
@@ -66,21 +67,25 @@ std::vector<std::string> coveredButtons() {
 
 const Vector2 kScreens[] = {{800, 600}, {1280, 720}, {1920, 1080}, {1080, 1920}};
 
+// At each window size the screen has now, no button under the banner.
+void expectNoButtonCoveredAtEverySize(HeadlessRunner& runner, const std::string& screen) {
+    for (Vector2 size : kScreens) {
+        SCOPED_TRACE(screen + std::to_string(size.x) + " x " + std::to_string(size.y));
+        Canvas::SetScreenSize(size);
+        runner.step();  // the strip follows the window at the next frame
+        EXPECT_EQ(coveredButtons(), std::vector<std::string>{});
+    }
+}
+
 TEST(BannerLayout, TheMenusBannerCoversNoButton) {
     LogCapture quiet;
-    Resources::setRoot(CROPTRAIN_TEST_DATA "/../../assets");
-    Level_Manager::Unload();
+    useShippedAssets();
     HeadlessRunner runner;
     Ads::setAgent(nullptr);
     sim::prepareGame();
     runner.loadScene("Splash");
     runner.stepSeconds(1.0f);
-    for (Vector2 screen : kScreens) {
-        SCOPED_TRACE(std::to_string(screen.x) + " x " + std::to_string(screen.y));
-        Canvas::SetScreenSize(screen);
-        runner.step();  // the strip follows the window at the next frame
-        EXPECT_EQ(coveredButtons(), std::vector<std::string>{});
-    }
+    expectNoButtonCoveredAtEverySize(runner, "");
     Canvas::SetScreenSize({800, 600});
     runner.engine().reset();
     Ads::setAgent(nullptr);
@@ -99,21 +104,11 @@ TEST_F(BannerOnEndScreens, CoversNoButtonOfTheSellOrResultScreen) {
     gm->LVL_CurrentStone = 60;  // the target: the sale comes first
     ASSERT_TRUE(runner.stepUntil([&] { return gm->sellScreenOpen(); }, 5 * 60));
     runner.stepSeconds(1.0f);
-    for (Vector2 screen : kScreens) {
-        SCOPED_TRACE("sell screen, " + std::to_string(screen.x) + " x " + std::to_string(screen.y));
-        Canvas::SetScreenSize(screen);
-        runner.step();  // the strip follows the window at the next frame
-        EXPECT_EQ(coveredButtons(), std::vector<std::string>{});
-    }
+    expectNoButtonCoveredAtEverySize(runner, "sell screen, ");
     gm->BT_Sell_click();
     ASSERT_TRUE(runner.stepUntil([&] { return gm->resultScreenOpen(); }, 5 * 60));
     runner.stepSeconds(1.0f);
-    for (Vector2 screen : kScreens) {
-        SCOPED_TRACE("result screen, " + std::to_string(screen.x) + " x " + std::to_string(screen.y));
-        Canvas::SetScreenSize(screen);
-        runner.step();  // the strip follows the window at the next frame
-        EXPECT_EQ(coveredButtons(), std::vector<std::string>{});
-    }
+    expectNoButtonCoveredAtEverySize(runner, "result screen, ");
     Canvas::SetScreenSize({800, 600});
     runner.engine().reset();
     Ads::setAgent(nullptr);

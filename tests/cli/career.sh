@@ -2,13 +2,8 @@
 # `croptrain sim --career`: a short career through the real menu — one JSON line per match, then the summary;
 # from a given save it buys through the garage and takes the requirement dialog's way when a level asks for
 # a vehicle it cannot afford yet.
-set -uo pipefail
-bin=$1
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-export XDG_STATE_HOME=$tmp/state XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# shellcheck source=cli.bash
+source "$(dirname "${BASH_SOURCE[0]}")/cli.bash" "$1"
 check() {
     local name=$1
     shift
@@ -63,5 +58,4 @@ PY
 [ "$("$bin" store get Car_2_Own --save "$tmp/rich.db" 2>/dev/null)" = "1" ] || fail "the bought vehicle is not owned in the save"
 [ "$("$bin" store get Car_2_Own --save "$tmp/poor.db" 2>/dev/null)" = "0" ] || fail "the poor career bought a vehicle"
 
-[ $failures = 0 ] && echo "all career checks passed"
-exit $failures
+finish "career"

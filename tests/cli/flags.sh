@@ -2,14 +2,8 @@
 # Values the command line must refuse with status 2 and a message naming the flag, and seeds that keep all
 # their 64 bits: each match of a run gets its own, the last one wraps instead of overflowing, and the JSON
 # shows the seed that was used. The reward a simulated match reports is what reached the balance.
-set -uo pipefail
-bin=$1
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-export XDG_STATE_HOME=$tmp/state XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-field() { python3 -c "import json,sys; print(json.loads(sys.argv[1])[sys.argv[2]])" "$1" "$2"; }
+# shellcheck source=cli.bash
+source "$(dirname "${BASH_SOURCE[0]}")/cli.bash" "$1"
 fast=(--frame-time 0.05 --quiet)
 
 refused() {  # flag, then the arguments
@@ -47,5 +41,4 @@ paid=$(( $(field "$won" coins_after) - $(field "$won" coins_before) ))
 python3 -c "import sys; r=float(sys.argv[1]); sys.exit(0 if r == int(r) == int(sys.argv[2]) else 1)" "$reward" "$paid" ||
     fail "the reported reward $reward is not the $paid coins paid"
 
-[ $failures = 0 ] && echo "all flag checks passed"
-exit $failures
+finish "flag"

@@ -1,14 +1,9 @@
 #!/usr/bin/env bash
 # `croptrain play --driver autopilot --stats PATH`: a short scripted match whose frame statistics come out as
 # a JSON file a script can read, with wrong drivers and unwritable paths refused.
-set -uo pipefail
-bin=$1
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-export XDG_STATE_HOME=$tmp/state XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config
+# shellcheck source=cli.bash
+source "$(dirname "${BASH_SOURCE[0]}")/cli.bash" "$1"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 "$bin" play --scene PlayArea --level 0 --driver autopilot --frames 90 --size 800x600 --seed 3 \
     --stats "$tmp/out/stats.json" >"$tmp/log" 2>&1 || fail "the scripted run exited $?: $(tail -3 "$tmp/log")"
@@ -42,5 +37,4 @@ touch "$tmp/file"
 [ $? = 1 ] || fail "an unwritable statistics path does not fail the run"
 grep -q "frame statistics" "$tmp/err" || fail "no message names the statistics that were not written"
 
-[ $failures = 0 ] && echo "all frame statistics checks passed"
-exit $failures
+finish "frame statistics"

@@ -1,14 +1,8 @@
 #!/usr/bin/env bash
 # `croptrain sim` as scripts use it: one JSON line per match, the same line for the same seed, a wrong driver
 # refused, and the player's own save never touched unless asked.
-set -uo pipefail
-bin=$1
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-export XDG_STATE_HOME=$tmp/state XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-field() { python3 -c "import json,sys; print(json.loads(sys.argv[1])[sys.argv[2]])" "$1" "$2"; }
+# shellcheck source=cli.bash
+source "$(dirname "${BASH_SOURCE[0]}")/cli.bash" "$1"
 
 idle=$("$bin" sim --level 0 --driver idle --json --quiet) || fail "idle sim exited $?"
 [ "$(field "$idle" outcome)" = "timeout" ] || fail "an idle match does not time out: $idle"
@@ -30,5 +24,4 @@ reward=$(field "$won" reward)
 "$bin" sim --driver sideways >/dev/null 2>&1
 [ $? = 2 ] || fail "a wrong driver is not refused with status 2"
 
-[ $failures = 0 ] && echo "all simulator checks passed"
-exit $failures
+finish "simulator"

@@ -1,13 +1,8 @@
 #!/usr/bin/env bash
 # The command line as a player or a script meets it: save files good and bad, assets good and bad, wrong flags.
-set -uo pipefail
-bin=$1
+# shellcheck source=cli.bash
+source "$(dirname "${BASH_SOURCE[0]}")/cli.bash" "$1"
 src=$2
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-export XDG_STATE_HOME=$tmp/state XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # A new save file: nothing in it, status 0.
 out=$("$bin" store dump --save "$tmp/new.db" 2>"$tmp/err") || fail "dump of a new file exited $?"
@@ -49,5 +44,4 @@ status=$?
 [ $status = 2 ] || fail "a wrong flag exited $status"
 grep -qi "no-such-flag" "$tmp/err" || fail "the wrong flag is not named: $(cat "$tmp/err")"
 
-[ $failures = 0 ] && echo "all command-line checks passed"
-exit $failures
+finish "command-line"

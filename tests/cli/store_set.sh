@@ -1,13 +1,8 @@
 #!/usr/bin/env bash
 # `croptrain store set`: the game's own keys with their own types; anything else is refused with status 2
 # and leaves the save exactly as it was (a refused first write does not even create the file).
-set -uo pipefail
-bin=$1
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-export XDG_STATE_HOME=$tmp/state XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# shellcheck source=cli.bash
+source "$(dirname "${BASH_SOURCE[0]}")/cli.bash" "$1"
 save=$tmp/s.db
 
 "$bin" store set Total_Coins int 9 --save "$tmp/first.db" >/dev/null 2>&1 || fail "a first set on a new file exited $?"
@@ -56,5 +51,4 @@ CASES
 after=$("$bin" store dump --save "$save")
 [ "$before" = "$after" ] || fail "a refused set changed the save"
 
-[ $failures = 0 ] && echo "all store set checks passed"
-exit $failures
+finish "store set"

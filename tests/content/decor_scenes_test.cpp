@@ -24,17 +24,13 @@
 #include "game/widgets/character_controller.h"
 #include "game/widgets/move_car.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/shipped_game.h"
 
 namespace {
 
 class PlayAreaDecor : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Resources::setRoot(CROPTRAIN_TEST_DATA "/../../assets");
-        Level_Manager::Unload();
-        SaveStore::useMemory();
-        sim::prepareGame();
-    }
+    void SetUp() override { prepareShippedGame(); }
     void TearDown() override { content::decorationsEnabled = true; }
 
     static sim::MatchConfig config(int level, std::int64_t seed) {

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "engine/core/resources.h"
+#include "tests/support/shipped_game.h"
 
 namespace {
 
 const Level_Manager* shippedCatalogue() {
-    Resources::setRoot(std::string(CROPTRAIN_TEST_DATA) + "/../../assets");
-    Level_Manager::Unload();
+    useShippedAssets();
     return Level_Manager::Instance();
 }
 

@@ -30,14 +30,14 @@
 #include "game/vehicles/tractor_movement.h"
 #include "tests/support/headless_runner.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/shipped_game.h"
 
 namespace {
 
 class PlayArea : public ::testing::Test {
 protected:
     void SetUp() override {
-        Resources::setRoot(std::string(CROPTRAIN_TEST_DATA) + "/../../assets");
-        Level_Manager::Unload();
+        useShippedAssets();
         content::RegisterPlayArea();
         upgrade_tuning::WriteFirstRunDefaults();
     }

@@ -20,6 +20,7 @@
 #include "game/settings/graphics_quality.h"
 #include "game/upgrades/upgrade_tuning.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/shipped_game.h"
 
 namespace {
 
@@ -36,8 +37,7 @@ GameObject* find(std::string_view name) {
 class QualityRow : public ::testing::Test {
 protected:
     void SetUp() override {
-        Resources::setRoot(std::string(CROPTRAIN_TEST_DATA) + "/../../assets");
-        Level_Manager::Unload();
+        useShippedAssets();
         content::RegisterScenes();
         upgrade_tuning::WriteFirstRunDefaults();
         Device::setMemoryOverrideMb(8192);

@@ -2,17 +2,13 @@
 # The menu's ways to ads and out of the game, in the real window under Xvfb: FREE 500 plays a video and pays
 # 500 coins; offline and with no ads to fill it only says why; SHARE puts the invitation on the clipboard;
 # RATE and MORE GAMES hand the store's addresses to the desktop (a stub xdg-open first on PATH records them).
-set -uo pipefail
-bin=$1
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=session.bash
-source "$here/session.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/session.bash" "$@"
 command -v xclip >/dev/null || die "xclip is not installed"
 
 width=640 height=360
 size=${width}x${height}
 # Points of the 1920 x 1080 layout, from its top left, in the window.
-at() { awk -v x="$1" -v y="$2" -v w="$width" 'BEGIN { s = w / 1920; printf "%d %d", x * s + 0.5, y * s + 0.5 }'; }
 # FREE 500 (90..420, 218..318) under the settings button (90..200, 78..188) at the top left of the menu.
 free_at=$(at 255 268) settings_at=$(at 145 133)
 # The settings card is 568 high in the middle; its footer holds RATE US, SHARE and MORE (260 x 100 each).
@@ -20,11 +16,7 @@ rate_at=$(at 680 739) share_at=$(at 960 739) more_at=$(at 1240 739)
 # The rate-us and more-games dialogs: their first answer, 300 x 110, left of the card's foot.
 answer_at=$(at 790 635)
 
-click() {
-    # shellcheck disable=SC2086
-    xdotool mousemove --window "$wid" $1 click 1
-    sleep 0.5
-}
+click_pause=0.5
 # The menu's first frames come slowly on a busy machine: a press it missed is pressed again, until the log
 # shows what the press does (at most three times).
 press_until() {
@@ -84,10 +76,7 @@ https://play.google.com/store/apps/developer?id=CropTrainStudio"
 [ "$(cat "$tmp/opened" 2>/dev/null)" = "$want_opened" ] ||
     fail "the addresses opened were: $(cat "$tmp/opened" 2>/dev/null)"
 
-python3 "$here/x11.py" close "$wid"
-within 30 bash -c "! kill -0 $game 2>/dev/null" || die "the game did not quit when its window was closed"
-wait "$game" || fail "the game exited $?"
-game=
+close_game || fail "the game exited $?"
 [ "$("$bin" store get RATE_CLICK --save "$save")" = 1 ] || fail "RATE_CLICK is not 1 after RATE"
 
 # --- Offline, then with nothing to fill: FREE 500 only says why.
@@ -102,10 +91,7 @@ for mode in "--offline:Connect to internet" "--no-ad-fill:Video Ad Not Available
     grep -q "ads: rewarded video showing" "$log" && fail "$flag: a video showed"
     sleep 1
     [ "$(live_coins)" = "$coins" ] || fail "$flag: the balance changed to $(live_coins) from $coins"
-    python3 "$here/x11.py" close "$wid"
-    within 30 bash -c "! kill -0 $game 2>/dev/null" || die "$flag: the game did not quit"
-    wait "$game" || fail "$flag: the game exited $?"
-    game=
+    closing=$flag close_game || fail "$flag: the game exited $?"
 done
 
 [ $failures = 0 ] && echo "free coins, share and store links passed"

@@ -4,17 +4,13 @@
 # in the save. Then, offline and with no ads to fill, the same buttons only say why and the game goes on.
 # Levels are cut to a short clock (a copy of the catalogue) and videos to one second.
 # shellcheck disable=SC2317  # the screens' tests are called through screen_until
-set -uo pipefail
-bin=$1
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-src=$2
 # shellcheck source=session.bash
-source "$here/session.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/session.bash" "$@"
+src=$2
 
 width=640 height=360
 size=${width}x${height}
 # Points of the 1920 x 1080 layout, from its top left, in the window.
-at() { awk -v x="$1" -v y="$2" -v w="$width" 'BEGIN { s = w / 1920; printf "%d %d", x * s + 0.5, y * s + 0.5 }'; }
 # REVIVE: 440 x 120 at the foot of the 760 x 600 card in the middle (740..1180, 672..792); probed right of
 # its caption.
 revive_at=$(at 960 732) revive_probe=$(at 1130 732) card_probe=$(at 640 300)
@@ -23,11 +19,6 @@ sell_at=$(at 1710 906) sell_probe=$(at 1710 870)
 double_at=$(at 720 835) double_probe=$(at 560 800)
 home_at=$(at 1190 835) home_probe=$(at 1360 800)
 
-click() {
-    # shellcheck disable=SC2086
-    xdotool mousemove --window "$wid" $1 click 1
-}
-stored() { "$bin" store get "$1" --save "$save" 2>/dev/null; }
 # The balance as the running game last committed it (the store command waits for the game to let go).
 live_coins() {
     python3 -c "import sqlite3, sys
@@ -71,14 +62,7 @@ to_result() {
     screen_until 30 result_up >/dev/null || die "the result screen never showed COLLECT 2X and COLLECT"
 }
 
-quit_game() {
-    python3 "$here/x11.py" close "$wid"
-    within 30 bash -c "! kill -0 $game 2>/dev/null" || die "the game did not quit when its window was closed"
-    wait "$game"
-    local status=$?
-    game=
-    [ $status = 0 ] || fail "the game exited $status"
-}
+quit_game() { close_game || fail "the game exited $?"; }
 
 # The crash driver heads for the nearest obstacle and lets go of the stick at the crash; the offer follows.
 wait_for_offer() {

@@ -2,12 +2,8 @@
 # A player's session in the real window under Xvfb: start a match, drive with the keys and with the mouse
 # on the floating stick, take a screenshot with F12, switch away and back, close the window; then the save
 # file and the remembered window size must be there. A second, scripted run writes its own screenshot.
-set -uo pipefail
-bin=$1
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-
 # shellcheck source=session.bash
-source "$here/session.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/session.bash" "$@"
 
 # Into a match, in a 960 x 540 window.
 start_game --scene PlayArea --level 0 --size 960x540
@@ -42,13 +38,7 @@ xdotool windowfocus --sync "$wid"
 within 10 grep -q "game resumed" "$log" || fail "getting the focus back did not resume the game"
 
 # Close the window as its close button would; the game ends cleanly.
-python3 "$here/x11.py" close "$wid"
-within 30 bash -c "! kill -0 $game 2>/dev/null" || die "the game did not quit when its window was closed"
-wait "$game"
-status=$?
-game=
-[ $status = 0 ] || fail "the game exited $status after its window was closed"
-grep -qi "error" "$tmp/out" && fail "the game reported errors: $(grep -i error "$tmp/out")"
+closes_cleanly
 
 # What the session left behind: the store, and the window size for next time.
 [ "$("$bin" store get Default_Values --save "$save" 2>/dev/null)" = "100" ] || fail "Default_Values is not 100"

@@ -2,13 +2,9 @@
 # The menus with a gamepad, in the real window under Xvfb: a software pad attached through SDL's virtual
 # joystick (--virtual-gamepad), so its presses take the real game-controller path. The d-pad moves the
 # focus, A presses, the shoulders browse, B goes back: buy the second vehicle and quit.
-set -uo pipefail
-bin=$1
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=session.bash
-source "$here/session.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/session.bash" "$@"
 
-stored() { "$bin" store get "$1" --save "$save" 2>/dev/null; }
 pad=$tmp/pad
 : >"$pad"
 taps() {

@@ -2,13 +2,9 @@
 # The menus with the keyboard alone, in the real window under Xvfb: Tab and the arrows move the focus,
 # Enter presses, Escape goes back. Steps the sound level, buys the second vehicle and an upgrade, and quits,
 # without touching the mouse.
-set -uo pipefail
-bin=$1
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=session.bash
-source "$here/session.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/session.bash" "$@"
 
-stored() { "$bin" store get "$1" --save "$save" 2>/dev/null; }
 keys() {
     local k
     for k in "$@"; do

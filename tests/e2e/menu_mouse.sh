@@ -3,27 +3,18 @@
 # step the sound level in the settings and quit; with coins in the save buy the second vehicle and an
 # upgrade in the garage; in the level select try a level the vehicle in hand is too weak for and get the
 # requirement dialog, then play the first level through the loading screen.
-set -uo pipefail
-bin=$1
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=session.bash
-source "$here/session.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/session.bash" "$@"
 
-# Centres in the 1920 x 1080 layout, scaled to the window as in play_to_home.sh.
+# Centres in the 1920 x 1080 layout, scaled to the window by `at`.
 width=1280 height=720
-at() { awk -v x="$1" -v y="$2" -v w="$width" 'BEGIN { s = w / 1920; printf "%d %d", x * s + 0.5, y * s + 0.5 }'; }
 gear_at=$(at 145 133) garage_at=$(at 600 928) levels_at=$(at 1320 928)
 sound_step_at=$(at 1340 454) settings_close_at=$(at 1305 371)
 quit_yes_at=$(at 790 625)
 next_at=$(at 1770 540) prev_at=$(at 150 540)
 buy_at=$(at 860 770) buy_yes_at=$(at 790 635) roller_speed_buy_at=$(at 1573 451)
 level_play_at=$(at 960 935) needs_close_at=$(at 1130 645)
-click() {
-    # shellcheck disable=SC2086
-    xdotool mousemove --window "$wid" $1 click 1
-    sleep 0.4
-}
-stored() { "$bin" store get "$1" --save "$save" 2>/dev/null; }
+click_pause=0.4
 set_key() { "$bin" store set "$1" "$2" "$3" --save "$save" >/dev/null || die "store set $1 failed"; }
 menu_ready() { within 30 grep -q "Banner Show" "$log" || die "the menu never came up"; sleep 1; }
 # Escape on the home screen asks first; QUIT commits the save and closes the window.

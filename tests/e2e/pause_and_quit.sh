@@ -2,15 +2,11 @@
 # Pausing a match in the real window under Xvfb: Escape pauses and shows the pause panel while nothing on
 # the field moves, RESUME goes on; losing the focus pauses too and Escape resumes; QUIT TO MENU asks first,
 # then leaves for the menu with nothing of the match banked.
-set -uo pipefail
-bin=$1
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=session.bash
-source "$here/session.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/session.bash" "$@"
 
-# Positions in the 1920 x 1080 layout, scaled to the window as in play_to_home.sh.
+# Positions in the 1920 x 1080 layout, scaled to the window by `at`.
 width=1280 height=720
-at() { awk -v x="$1" -v y="$2" -v w="$width" 'BEGIN { s = w / 1920; printf "%d %d", x * s + 0.5, y * s + 0.5 }'; }
 # The pause card: 900 x 760 in the middle; RESUME 560 x 110 with its foot 200 above the card's (665 its
 # centre), QUIT TO MENU 560 x 100 with its foot 60 above (810). The question's card: 820 x 440 in the
 # middle; QUIT 340 x 110, 190 left of the middle, its foot 60 above the card's (645).
@@ -23,12 +19,7 @@ pause_up() {
         colour_at "$p" 2b2f36 "$1" || return 1
     done
 }
-click() {
-    # shellcheck disable=SC2086
-    xdotool mousemove --window "$wid" $1 click 1
-}
 count() { grep -c "$1" "$log"; }
-stored() { "$bin" store get "$1" --save "$save" 2>/dev/null; }
 
 start_game --scene PlayArea --level 0 --size ${width}x${height}
 xdotool keydown w
@@ -73,10 +64,7 @@ within 10 grep -q "match abandoned" "$log" || die "confirming did not quit the m
 sleep 2
 grep -q "match end" "$log" && fail "the quit match was ended and banked"
 
-python3 "$here/x11.py" close "$wid"
-within 30 bash -c "! kill -0 $game 2>/dev/null" || die "the game did not quit when its window was closed"
-wait "$game"
-game=
+close_game
 [ "$(stored Total_Coins)" = "500" ] || fail "Total_Coins changed to $(stored Total_Coins)"
 [ "$(stored PlayerCollection_0_1)" = "0" ] || fail "the quit match banked its loads"
 [ "$(stored Level_Completed)" = "0" ] || fail "the quit match completed the level"

@@ -3,17 +3,13 @@
 # let the clock run out, sell the harvest if the sell screen comes, COLLECT on the result screen, and be back
 # in the menu with the match's coins in the save. Takes as long as the first level's clock, about 80 s.
 # shellcheck disable=SC2317  # the screens' tests are called through screen_until
-set -uo pipefail
-bin=$1
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=session.bash
-source "$here/session.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/session.bash" "$@"
 
 # Where things are, in the 1920 x 1080 layout every canvas is made for, from its top left. A 16:9 window
 # shows that layout whole, scaled by its width over 1920; the buttons are clicked where that puts them.
 width=640 height=360
 size=${width}x${height}
-at() { awk -v x="$1" -v y="$2" -v w="$width" 'BEGIN { s = w / 1920; printf "%d %d", x * s + 0.5, y * s + 0.5 }'; }
 # PLAY: 360 x 150, 100 above the bottom edge's middle (780..1140, 830..980); probed in its right end.
 play_at=$(at 960 905) play_probe=$(at 1100 870)
 # SELL: 300 x 100, 30 in from the sell strip's lower right corner (1560..1860, 926..1026); probed above
@@ -25,11 +21,6 @@ home_at=$(at 1190 835) home_probe=$(at 1360 800)
 # The menu's sky, away from everything on it, and the GARAGE button beside PLAY, above its caption.
 sky_probe=$(at 700 30) garage_probe=$(at 600 880)
 
-click() {
-    # shellcheck disable=SC2086
-    xdotool mousemove --window "$wid" $1 click 1
-}
-stored() { "$bin" store get "$1" --save "$save" 2>/dev/null; }
 # What each screen shows, for screen_until. The menu is told by its sky and its two buttons.
 menu_up() {
     colour_at "$play_probe" e0a526 "$1" && colour_at "$sky_probe" 8cc7e8 "$1" &&
@@ -100,13 +91,7 @@ differs "$match" "$result" 0.2 || fail "the result screen hardly differs from th
 click "$home_at"
 screen_until 60 same_menu >/dev/null || die "COLLECT did not bring the menu back"
 
-python3 "$here/x11.py" close "$wid"
-within 30 bash -c "! kill -0 $game 2>/dev/null" || die "the game did not quit when its window was closed"
-wait "$game"
-status=$?
-game=
-[ $status = 0 ] || fail "the game exited $status after its window was closed"
-grep -qi "error" "$tmp/out" && fail "the game reported errors: $(grep -i error "$tmp/out")"
+closes_cleanly
 
 # The match paid its reward in whole coins, once.
 want=$((coins_before + ${reward%.*}))

@@ -1,7 +1,12 @@
-# shellcheck shell=bash disable=SC2034,SC2154  # bin and here come from the script, which uses the rest
-# Shared by the sessions in the real window: sourced, not run (ctest runs the *.sh files).
-# Before sourcing: bin (the game), here (this folder). Gives tmp, save, log, shots, fail/die, within,
-# start_game, screenshot, screen_until, check_picture, colour_at, differs.
+# shellcheck shell=bash disable=SC2034,SC2154  # width comes from the script, which uses the rest
+# Shared by the sessions in the real window: sourced with the script's arguments, not run (ctest runs the
+# *.sh files). Gives bin (the game, the first argument), here (this folder), tmp, save, log, shots,
+# fail/die, within, start_game, close_game, closes_cleanly, stored, at, click, screenshot, screen_until,
+# check_picture, colour_at, differs.
+
+set -uo pipefail
+bin=$1
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # Reruns the calling script under a fresh Xvfb, or exits 77 (skipped) when there is none.
 if [ -z "${CROPTRAIN_E2E_DISPLAY:-}" ]; then
@@ -60,6 +65,42 @@ start_game() {
     within 30 grep -q "^.*sound: " "$log" || die "the game did not get past opening its window"
     sleep 1
     xdotool windowfocus --sync "$wid" || die "the window cannot take the focus"
+}
+
+# Closes the window as its close button would and waits for the game to end; returns its exit status.
+# $closing, when set, goes before the message when it does not end.
+close_game() {
+    python3 "$here/x11.py" close "$wid"
+    within 30 bash -c "! kill -0 $game 2>/dev/null" ||
+        die "${closing:+$closing: }the game did not quit when its window was closed"
+    local status=0
+    wait "$game" || status=$?
+    game=
+    return $status
+}
+
+# The same as a check: the game exits 0 and has printed no error.
+closes_cleanly() {
+    close_game || fail "the game exited $? after its window was closed"
+    if grep -qi "error" "$tmp/out"; then
+        fail "the game reported errors: $(grep -i error "$tmp/out")"
+    fi
+}
+
+# A value in the session's save.
+stored() { "$bin" store get "$1" --save "$save" 2>/dev/null; }
+
+# Every canvas is laid out for 1920 x 1080. A 16:9 window of the script's $width shows that layout whole,
+# scaled by its width over 1920: "X Y" in the window of the point X, Y of the layout, from its top left.
+at() { awk -v x="$1" -v y="$2" -v w="$width" 'BEGIN { s = w / 1920; printf "%d %d", x * s + 0.5, y * s + 0.5 }'; }
+
+# Clicks at "X Y" in the window, then gives the screen $click_pause seconds to answer when the script sets it.
+click() {
+    # shellcheck disable=SC2086
+    xdotool mousemove --window "$wid" $1 click 1
+    if [ -n "${click_pause:-}" ]; then
+        sleep "$click_pause"
+    fi
 }
 
 # F12, as the player would; prints the path of the picture once the game says it is written, or fails.

@@ -3,13 +3,9 @@
 # (xdotool windowclose, a task manager): while a match is being driven and drawn, and while the window is
 # hidden and nothing is drawn. Each time the game quits with status 0, says why in its log, and its save
 # still holds what the session wrote.
-set -uo pipefail
-bin=$1
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=session.bash
-source "$here/session.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/session.bash" "$@"
 
-stored() { "$bin" store get "$1" --save "$save" 2>/dev/null; }
 
 for when in driving hidden; do
     rm -f "$log"

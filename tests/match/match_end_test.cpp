@@ -15,6 +15,7 @@
 #include "game/match/game_manager.h"
 #include "game/widgets/count_animation.h"
 #include "tests/support/match_fixture.h"
+#include "tests/support/shipped_game.h"
 
 namespace {
 
@@ -409,10 +410,7 @@ TEST_F(MatchEnd, DoubleCoinsWithoutAnAdsControllerOnlySpendsTheButton) {
 
 // The real play scene, ended by reaching its target, played out as the simulator plays it.
 TEST(MatchEndPlayArea, TargetSellsAtTheShopAndPaysOnTheWayHome) {
-    Resources::setRoot(CROPTRAIN_TEST_DATA "/../../assets");
-    Level_Manager::Unload();
-    SaveStore::useMemory();
-    sim::prepareGame();
+    prepareShippedGame();
     sim::MatchConfig config;
     sim::MatchSession session(config);
     ASSERT_TRUE(session.started());

@@ -103,12 +103,14 @@ protected:
         fs::remove_all(dir, ec);
     }
 
-    // Lines of the log that mention `text`.
-    std::vector<std::string> logLines(const std::string& text) const {
-        std::vector<std::string> found;
-        std::copy_if(log.lines.begin(), log.lines.end(), std::back_inserter(found),
-                     [&](const std::string& l) { return l.find(text) != std::string::npos; });
-        return found;
+    // Writes the value and commits it; the file opened again holds it.
+    void expectKeptWhenReopened(const fs::path& p, const char* key, int value) {
+        SaveStore::SetInt(key, value);
+        ASSERT_TRUE(SaveStore::commit());
+        SaveStore::useMemory();
+        ASSERT_EQ(SaveStore::openFile(p).status, SaveOpenStatus::Opened);
+        EXPECT_EQ(SaveStore::GetInt(key), value);
+        SaveStore::useMemory();
     }
 
     // A committed save holding a few values, closed again.
@@ -350,12 +352,7 @@ TEST_F(SaveStoreTest, BadFileIsKeptAsideAndAFreshSaveStarts) {
         // The fresh save is empty, real, and opens cleanly the next time.
         EXPECT_TRUE(SaveStore::isPersistent());
         EXPECT_TRUE(SaveStore::entries().empty());
-        SaveStore::SetInt("Default_Values", 100);
-        ASSERT_TRUE(SaveStore::commit());
-        SaveStore::useMemory();
-        ASSERT_EQ(SaveStore::openFile(p).status, SaveOpenStatus::Opened);
-        EXPECT_EQ(SaveStore::GetInt("Default_Values"), 100);
-        SaveStore::useMemory();
+        ASSERT_NO_FATAL_FAILURE(expectKeptWhenReopened(p, "Default_Values", 100));
     }
 }
 
@@ -503,8 +500,8 @@ TEST_F(SaveStoreTest, HeldLockNeverMakesACommitWaitAndTheWritesGoInLater) {
     EXPECT_EQ(SaveStore::GetInt("Total_Coins"), 10);
     EXPECT_EQ(SaveStore::health().problem, SaveProblem::Locked);
     EXPECT_FALSE(SaveStore::progressAtRisk()) << "a lock is told only once it has lasted";
-    ASSERT_EQ(logLines(file.string()).size(), 1u);
-    EXPECT_THAT(logLines(file.string())[0], HasSubstr("error: "));
+    ASSERT_EQ(log.linesWith(file.string()).size(), 1u);
+    EXPECT_THAT(log.linesWith(file.string())[0], HasSubstr("error: "));
 
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
@@ -559,14 +556,9 @@ TEST_F(SaveStoreTest, ForeignWalIsKeptAsideAloneAndTheGoodSaveOpens) {
         EXPECT_EQ(readBytes(r.keptAs), wal) << "the journal alone is kept";
         EXPECT_THAT(r.message, HasSubstr((fs::path(p) += "-wal").string() + " does not belong to it"));
         EXPECT_THAT(r.message, HasSubstr(r.keptAs.string()));
-        EXPECT_EQ(logLines(r.keptAs.string()).size(), 1u);
+        EXPECT_EQ(log.linesWith(r.keptAs.string()).size(), 1u);
         EXPECT_EQ(readBytes(p), good) << "the database itself stays where it is, as it was";
-        SaveStore::SetInt("Total_Coins", 901);
-        ASSERT_TRUE(SaveStore::commit());
-        SaveStore::useMemory();
-        ASSERT_EQ(SaveStore::openFile(p).status, SaveOpenStatus::Opened);
-        EXPECT_EQ(SaveStore::GetInt("Total_Coins"), 901);
-        SaveStore::useMemory();
+        ASSERT_NO_FATAL_FAILURE(expectKeptWhenReopened(p, "Total_Coins", 901));
     }
 }
 
@@ -596,7 +588,7 @@ TEST_F(SaveStoreTest, LeftoversOfAnInterruptedFirstStartAreNoSave) {
         log.lines.clear();
         SaveOpenResult r = SaveStore::openFile(p);
         ASSERT_EQ(r.status, SaveOpenStatus::Created) << r.message;
-        EXPECT_THAT(logLines("warning"), ::testing::IsEmpty());
+        EXPECT_THAT(log.linesWith("warning"), ::testing::IsEmpty());
         SaveStore::SetInt("Default_Values", 100);
         ASSERT_TRUE(SaveStore::commit());
         SaveStore::useMemory();
@@ -635,7 +627,7 @@ TEST_F(SaveStoreTest, MessagesSayWhatHappened) {
     writeBytes(fs::path(file) += "-wal", "an orphaned journal");
     ASSERT_EQ(SaveStore::openFile(file).status, SaveOpenStatus::Created);
     SaveStore::useMemory();
-    std::vector<std::string> lines = logLines("was missing");
+    std::vector<std::string> lines = log.linesWith("was missing");
     ASSERT_EQ(lines.size(), 1u);
     const std::smatch m = [&] {
         std::smatch found;

@@ -17,6 +17,7 @@
 #include "game/vehicles/player_control.h"
 #include "game/vehicles/tractor_movement.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/shipped_game.h"
 
 namespace {
 
@@ -180,10 +181,7 @@ TEST(Autopilot, ReleasesTheStickWithoutAVehicle) {
 
 // The whole game, as `croptrain sim --driver autopilot` plays it: the first level is won well in time.
 TEST(Autopilot, WinsTheFirstLevel) {
-    Resources::setRoot(CROPTRAIN_TEST_DATA "/../../assets");
-    Level_Manager::Unload();
-    SaveStore::useMemory();
-    sim::prepareGame();
+    prepareShippedGame();
     sim::MatchConfig config;
     config.driver = sim::Driver::Autopilot;
     const sim::MatchResult r = sim::runMatch(config);

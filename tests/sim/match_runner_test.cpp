@@ -7,17 +7,13 @@
 #include "engine/core/resources.h"
 #include "engine/platform/save_store.h"
 #include "game/data/level_manager.h"
+#include "tests/support/shipped_game.h"
 
 namespace {
 
 class WholeMatch : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Resources::setRoot(CROPTRAIN_TEST_DATA "/../../assets");
-        Level_Manager::Unload();
-        SaveStore::useMemory();
-        sim::prepareGame();
-    }
+    void SetUp() override { prepareShippedGame(); }
     // Each match starts from a fresh store: coins won by one would otherwise show in the next one's figures.
     static sim::MatchResult run(int level, sim::Driver driver, std::int64_t seed = 1) {
         SaveStore::useMemory();
@@ -48,7 +44,9 @@ TEST_F(WholeMatch, LevelThreeHasThreeOpponentsAndStraightDrivingMovesTheTrain) {
 }
 
 TEST_F(WholeMatch, SameSeedAndDriverGiveTheSameMatch) {
-    auto strip = [](std::string json) { return std::regex_replace(json, std::regex(",\"wall_ms\":[0-9.e+-]+"), ""); };
+    auto strip = [](std::string json) {
+        return std::regex_replace(json, std::regex(",\"wall_ms\":[0-9.e+-]+"), "");
+    };
     std::string a = strip(run(1, sim::Driver::Circle, 5).json());
     std::string b = strip(run(1, sim::Driver::Circle, 5).json());
     EXPECT_EQ(a, b);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "engine/core/log.h"
 
@@ -51,6 +52,13 @@ void LogCapture::stop() {
         LogOutput::setSink(nullptr);
         LogOutput::setStderr(true);
     }
+}
+
+std::vector<std::string> LogCapture::linesWith(std::string_view text) const {
+    std::vector<std::string> found;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(found),
+                 [&](const std::string& l) { return l.find(text) != l.npos; });
+    return found;
 }
 
 int LogCapture::count(std::string_view text) const {

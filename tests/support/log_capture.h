@@ -18,6 +18,7 @@ public:
     void stop();
 
     // Lines that contain `text` anywhere.
+    std::vector<std::string> linesWith(std::string_view text) const;
     int count(std::string_view text) const;
     bool has(std::string_view text) const { return count(text) > 0; }
     // Whether one line is exactly `line`.
