@@ -103,6 +103,13 @@ protected:
         fs::remove_all(dir, ec);
     }
 
+    // A folder of its own below the test's, for one case.
+    fs::path caseFolder(const std::string& name) const {
+        fs::path folder = dir / name;
+        fs::create_directories(folder);
+        return folder;
+    }
+
     // Writes the value and commits it; the file opened again holds it.
     void expectKeptWhenReopened(const fs::path& p, const char* key, int value) {
         SaveStore::SetInt(key, value);
@@ -321,8 +328,7 @@ TEST_F(SaveStoreTest, BadFileIsKeptAsideAndAFreshSaveStarts) {
 
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::path folder = dir / c.name;
-        fs::create_directories(folder);
+        fs::path folder = caseFolder(c.name);
         fs::path p = folder / "save.db";
         c.make(p);
         if (::testing::Test::HasFatalFailure()) {
@@ -387,8 +393,7 @@ TEST_F(SaveStoreTest, UnwritableFolderRunsInMemoryWithWhatTheFileHeld) {
     std::vector<std::string> skipped;
     for (const Sandbox& s : sandboxes) {
         SCOPED_TRACE(s.name);
-        fs::path folder = dir / s.name;
-        fs::create_directories(folder);
+        fs::path folder = caseFolder(s.name);
         fs::path p = folder / "save.db";
         makeSave(p);
         fs::permissions(folder, fs::perms(0555));
@@ -539,8 +544,7 @@ TEST_F(SaveStoreTest, ForeignWalIsKeptAsideAloneAndTheGoodSaveOpens) {
     const std::regex keptName(R"(save\.db-wal\.corrupt-\d{8}T\d{6}Z)");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::path folder = dir / c.name;
-        fs::create_directories(folder);
+        fs::path folder = caseFolder(c.name);
         fs::path p = folder / "save.db";
         makeSave(p);
         const std::string good = readBytes(p);
@@ -581,8 +585,7 @@ TEST_F(SaveStoreTest, LeftoversOfAnInterruptedFirstStartAreNoSave) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::path folder = dir / c.name;
-        fs::create_directories(folder);
+        fs::path folder = caseFolder(c.name);
         fs::path p = folder / "save.db";
         c.make(p);
         log.lines.clear();
@@ -693,8 +696,7 @@ TEST_F(SaveStoreTest, MessagesSayWhatHappened) {
 
 TEST_F(SaveStoreTest, ReadOnlyFolderReadsTheWalWithoutItsIndex) {
     // The latest progress lives only in the -wal, as a kill leaves it; the -shm index is gone.
-    fs::path folder = dir / "ro";
-    fs::create_directories(folder);
+    fs::path folder = caseFolder("ro");
     fs::path p = folder / "save.db";
     ForkedChild writer(
         [&] {

@@ -10,9 +10,10 @@
 class LogCapture {
 public:
     LogCapture();
-    ~LogCapture();
+    // The sink holds on to this one: it stays where it was made.
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
+    ~LogCapture();
 
     // Stops listening; the lines stay.
     void stop();
