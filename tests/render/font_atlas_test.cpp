@@ -68,33 +68,51 @@ TEST(FontAtlas, BakesRegularAndBoldDistanceFieldGlyphs) {
     EXPECT_LT(f.descent(), 0.0f);
 }
 
-void expectSameAtlas(const FontAtlas& a, const FontAtlas& b) {
-    ASSERT_EQ(a.width(), b.width());
-    ASSERT_EQ(a.height(), b.height());
-    EXPECT_TRUE(a.pixels() == b.pixels());
-    EXPECT_EQ(a.glyphCount(), b.glyphCount());
-    EXPECT_EQ(a.ascent(), b.ascent());
+// Empty when the two atlases are the same texels, glyphs, metrics and kerning; else the first difference.
+std::string atlasDifference(const FontAtlas& a, const FontAtlas& b) {
+    if (a.width() != b.width() || a.height() != b.height()) {
+        return "sizes differ";
+    }
+    if (a.pixels() != b.pixels()) {
+        return "texels differ";
+    }
+    if (a.glyphCount() != b.glyphCount() || a.ascent() != b.ascent() || a.descent() != b.descent()) {
+        return "glyph counts or metrics differ";
+    }
     for (bool bold : {false, true}) {
         for (char32_t c = 32; c < 256; ++c) {
-            SCOPED_TRACE(static_cast<int>(c));
             const GlyphInfo* ga = a.glyph(c, bold);
             const GlyphInfo* gb = b.glyph(c, bold);
-            ASSERT_TRUE(ga && gb);
-            EXPECT_EQ(std::memcmp(ga, gb, sizeof(GlyphInfo)), 0);
+            if (!ga || !gb || std::memcmp(ga, gb, sizeof(GlyphInfo)) != 0) {
+                return "glyph " + std::to_string(static_cast<int>(c)) + (bold ? " (bold)" : "") + " differs";
+            }
         }
-        EXPECT_EQ(a.kerning(*a.glyph('A', bold), *a.glyph('V', bold), bold),
-                  b.kerning(*b.glyph('A', bold), *b.glyph('V', bold), bold));
+        if (a.kerning(*a.glyph('A', bold), *a.glyph('V', bold), bold) !=
+            b.kerning(*b.glyph('A', bold), *b.glyph('V', bold), bold)) {
+            return "kerning differs";
+        }
     }
+    return "";
 }
 
 // Test processes share one bake through the cache: what it reads back is the bake, and a damaged file is
-// baked over.
+// baked over. The atlas the other tests read is a fresh bake's twin too, or the bake has changed since it
+// was cached: then the cache goes, and the next run bakes anew.
 TEST(FontAtlas, TheCachedBakeReadsBackAsTheSameAtlasAndADamagedOneIsBakedAgain) {
     namespace fs = std::filesystem;
     const fs::path kept = FontAtlas::cacheFolder();
+    const FontAtlas& shared = FontAtlas::shared();
     const fs::path dir = fs::path(::testing::TempDir()) / ("font_cache_" + std::to_string(getpid()));
     fs::remove_all(dir);
     FontAtlas::setCacheFolder(dir);
+    struct Restore {
+        const fs::path& folder;
+        const fs::path& dir;
+        ~Restore() {
+            FontAtlas::setCacheFolder(folder);
+            fs::remove_all(dir);
+        }
+    } restore{kept, dir};
     const fs::path fonts = FontAtlas::defaultFontDirectory();
     const auto bake = [&] {
         FontAtlas f;
@@ -103,10 +121,15 @@ TEST(FontAtlas, TheCachedBakeReadsBackAsTheSameAtlasAndADamagedOneIsBakedAgain) 
     };
 
     const FontAtlas baked = bake();
-    const std::vector<fs::path> files{fs::directory_iterator(dir), fs::directory_iterator()};
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename() != ".lock") {
+            files.push_back(entry.path());
+        }
+    }
     ASSERT_EQ(files.size(), 1u) << "one file, and no part left behind";
     const auto size = fs::file_size(files[0]);
-    expectSameAtlas(baked, bake());
+    EXPECT_EQ(atlasDifference(baked, bake()), "");
 
     // The last texel changed in the file shows in the atlas: it was read, not baked.
     {
@@ -117,11 +140,14 @@ TEST(FontAtlas, TheCachedBakeReadsBackAsTheSameAtlasAndADamagedOneIsBakedAgain) 
     EXPECT_EQ(bake().pixels().back(), baked.pixels().back() ^ 0xFF);
 
     fs::resize_file(files[0], size / 2);
-    expectSameAtlas(baked, bake());
+    EXPECT_EQ(atlasDifference(baked, bake()), "");
     EXPECT_EQ(fs::file_size(files[0]), size) << "the damaged file is written again";
 
-    FontAtlas::setCacheFolder(kept);
-    fs::remove_all(dir);
+    if (const std::string why = atlasDifference(baked, shared); !why.empty()) {
+        ADD_FAILURE() << "the shared atlas is not what the bake makes now (" << why
+                      << "); cleared the cache in " << kept;
+        fs::remove_all(kept);
+    }
 }
 
 TEST(FontAtlas, AMissingFontFailsWithOneLine) {

@@ -1,11 +1,15 @@
 #include "engine/render/font_atlas.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -61,6 +65,29 @@ public:
 
 private:
     std::uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
+
+// Held while a process reads the cache, or bakes and writes it: processes started together bake once.
+class CacheLock {
+public:
+    explicit CacheLock(const std::filesystem::path& folder) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        fd_ = ::open((folder / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ >= 0) {
+            ::flock(fd_, LOCK_EX);
+        }
+    }
+    ~CacheLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    CacheLock(const CacheLock&) = delete;
+    CacheLock& operator=(const CacheLock&) = delete;
+
+private:
+    int fd_ = -1;
 };
 
 template <typename T>
@@ -167,6 +194,7 @@ bool FontAtlas::bake(const std::filesystem::path& regular, const std::filesystem
     lineGap_ = static_cast<float>(gap) * emScale;
 
     std::filesystem::path cacheFile;
+    std::optional<CacheLock> lock;
     const auto codepoints = bakedCodepoints();
     if (!cacheFolder().empty()) {
         Fingerprint f;
@@ -183,6 +211,7 @@ bool FontAtlas::bake(const std::filesystem::path& regular, const std::filesystem
         std::snprintf(name, sizeof name, "font_atlas_%016llx.bin",
                       static_cast<unsigned long long>(f.value()));
         cacheFile = cacheFolder() / name;
+        lock.emplace(cacheFolder());
         if (readCache(cacheFile)) {
             return true;
         }

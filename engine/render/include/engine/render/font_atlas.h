@@ -40,7 +40,8 @@ public:
 
     // Bakes from now on keep their result in this folder and read it back instead of baking again when
     // the same font bytes are baked the same way (the test processes share one bake so); empty, the
-    // default, turns it off. A cache file that cannot be read or written is passed over in silence.
+    // default, turns it off. Processes baking at once take turns, so the first bakes and the others read.
+    // A cache file that cannot be read or written is passed over in silence.
     static void setCacheFolder(std::filesystem::path folder);
     static const std::filesystem::path& cacheFolder();
     bool baked() const { return !pixels_.empty(); }
