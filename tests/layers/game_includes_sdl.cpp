@@ -1,0 +1,2 @@
+// A game source reaching for the window library itself.
+#include <SDL.h>
