@@ -22,7 +22,9 @@ public:
     void OnCollisionEnter(const Collision& c) override { log("hit", *c.collider); }
 
 private:
-    void log(const char* what, Collider& other) { contacts.push_back(name() + " " + what + " " + other.name()); }
+    void log(const char* what, Collider& other) {
+        contacts.push_back(name() + " " + what + " " + other.name());
+    }
 };
 
 GameObject* box(const char* name, Vector3 at, bool trigger, Transform* parent = nullptr) {

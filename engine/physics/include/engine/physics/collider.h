@@ -69,7 +69,9 @@ public:
     void setRadius(float r);
 
 protected:
-    physics::ColliderShape shape() const override { return physics::ColliderShape::sphere(center(), radius_); }
+    physics::ColliderShape shape() const override {
+        return physics::ColliderShape::sphere(center(), radius_);
+    }
 
 private:
     float radius_ = 0.5f;

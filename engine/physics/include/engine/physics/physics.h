@@ -32,11 +32,13 @@ public:
     // One physics step: body moves, moving colliders' poses, contacts, events.
     static void Simulate();
 
-    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = Mathf::Infinity,
+    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit,
+                        float maxDistance = Mathf::Infinity,
                         std::uint32_t layerMask = LayerMask::defaultRaycastLayers);
     static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
                         std::uint32_t layerMask = LayerMask::defaultRaycastLayers);
-    static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
+    static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction,
+                                              float maxDistance = Mathf::Infinity,
                                               std::uint32_t layerMask = LayerMask::defaultRaycastLayers);
 
     static bool GetIgnoreLayerCollision(int a, int b) { return !world().layerMatrix().collides(a, b); }
