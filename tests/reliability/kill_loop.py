@@ -25,7 +25,7 @@ import tempfile
 import time
 
 FIRST_RUN_COINS = 500
-END_LINE = re.compile(r"match end: level (\d+), .* reward ([0-9.]+)")
+END_LINE = re.compile(r"match end: level (\d+), \S+ pickups, (complete|not complete), reward ([0-9.]+)")
 
 
 def dump(binary, save, env):
@@ -156,12 +156,17 @@ def main():
         expected = {base}
         level = int(keys.get("Current_Level", 0))
         if len(ends) > len(lines):
-            reward = math.trunc(float(ends[-1].group(2)))
-            # Killed before that frame's commit: neither coins nor the level's advance; after it: both.
-            expected = {base + reward} if level == 1 else {base}
-            if level == 1 and saved == base and reward > 0:
-                torn += 1
-                problem(f"the level advanced but its {reward} coins were not saved")
+            reward = math.trunc(float(ends[-1].group(3)))
+            if ends[-1].group(2) == "complete":
+                # Killed before that frame's commit: neither coins nor the level's advance; after it: both.
+                expected = {base + reward} if level == 1 else {base}
+                if level == 1 and saved == base and reward > 0:
+                    torn += 1
+                    problem(f"the level advanced but its {reward} coins were not saved")
+            else:
+                # A lost match pays without moving the level: the file alone cannot say which side of the
+                # commit the kill fell, and either is whole.
+                expected = {base, base + reward}
         if saved not in expected:
             want = min(expected)
             if saved < want:
