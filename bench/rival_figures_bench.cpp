@@ -2,10 +2,11 @@
 // leading opponent's share of the pickup target at the end, and each opponent's longest stretch of cutting
 // nothing while crops still stand on the field.
 //
-//   rival_figures_bench [--levels 0-9] [--seeds N]
+//   rival_figures_bench [--levels 0-9] [--seeds N | --seeds A-B]
 //
 // One line per level: how many of the seeds the leading opponent reached half the target in, how many
-// matches had an opponent stall for more than 15 s, the leader's shares and the longest stall per seed.
+// matches had an opponent stall for more than 15 s, how many ended with the standing player rammed, the
+// leader's shares and the longest stall per seed.
 
 #include <algorithm>
 #include <cstdio>
@@ -46,27 +47,31 @@ struct SlotWatch {
 
 int main(int argc, char** argv) {
     std::vector<int> levels = parseRange("0-9");
-    int seeds = 10;
+    std::vector<int> seedList = parseRange("1-10");
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--levels") == 0) {
             levels = parseRange(argv[i + 1]);
         } else if (std::strcmp(argv[i], "--seeds") == 0) {
-            seeds = std::atoi(argv[i + 1]);
+            // A count N plays seeds 1 to N; a range A-B plays those.
+            const char* arg = argv[i + 1];
+            seedList =
+                std::strchr(arg, '-') ? parseRange(arg) : parseRange(("1-" + std::string(arg)).c_str());
         }
     }
     if (!bench::prepareHeadlessGame()) {
         return 1;
     }
     std::printf(
-        "level leader>=50%% (at any time) stalls>15s | per seed: leader's share at the end (best shown), "
-        "longest "
-        "stall in s, opponents replaced\n");
+        "level leader>=50%% (at any time) stalls>15s rammed | per seed: leader's share at the end (best "
+        "shown), longest stall in s, opponents replaced, C when the match ended in a crash\n");
     for (int level : levels) {
         int halfway = 0;
         int stalledMatches = 0;
         int peakHalfway = 0;
+        int rammed = 0;  // matches that ended with the standing player crashed
         std::string detail;
-        for (int seed = 1; seed <= seeds; ++seed) {
+        const int seeds = static_cast<int>(seedList.size());
+        for (int seed : seedList) {
             sim::MatchConfig config;
             config.level = level;
             // The vehicle the level asks for: the opponents drive at its speed.
@@ -117,13 +122,14 @@ int main(int argc, char** argv) {
             stalledMatches += longest > kStallLimit ? 1 : 0;
             const double peakShare = r.target > 0 ? 100.0 * peak / r.target : 0;
             peakHalfway += peakShare >= 50 ? 1 : 0;
+            rammed += r.outcome == "crash" ? 1 : 0;
             char cell[64];
             std::snprintf(cell, sizeof cell, " %.0f%%(%.0f%%)/%.0f/%d%s", share, peakShare, longest, replaced,
                           r.outcome == "crash" ? "C" : "");
             detail += cell;
         }
-        std::printf("%d %d/%d (peak %d/%d) %d/%d |%s\n", level + 1, halfway, seeds, peakHalfway, seeds,
-                    stalledMatches, seeds, detail.c_str());
+        std::printf("%d %d/%d (peak %d/%d) %d/%d rammed %d/%d |%s\n", level + 1, halfway, seeds, peakHalfway,
+                    seeds, stalledMatches, seeds, rammed, seeds, detail.c_str());
         std::fflush(stdout);
     }
     return 0;

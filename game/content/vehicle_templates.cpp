@@ -521,10 +521,16 @@ GameObject* buildHead(GameObject* root, const VehicleDef& def, const Livery& liv
     } else {
         // Skipped by the opponent's own rays from the start; its safe zone sets the same layer again.
         sensor->setLayer(Layers::IgnoreRaycast);
+        // Untouchable until its safe zone ends: a replacement may be set down on a standing vehicle.
+        head->setLayer(Layers::IgnoreCollision);
         auto* driver = head->AddComponent<OpponentControl>();
         driver->root = train;
         // Far enough ahead to turn off a fence, an obstacle or a standing vehicle before reaching it.
         driver->forwardDistance = 8;
+        // Just inside the body's sides, so the side rays start within its own box and never meet it.
+        driver->sideReach = size.x * 0.5f - 0.05f;
+        // Past the nose's corners as they swing round the pivot.
+        driver->swingReach = std::hypot(front, size.x * 0.5f) + 0.5f;
     }
     return head;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
@@ -290,6 +291,134 @@ TEST_F(OpponentControlTest, AnOpponentSeesPastItsOwnCutterAndSensor) {
     place("Obstacle", Layers::Default, false, head->position() + Vector3{0, 0, 4.5f}, {2, 2, 0.5f});
     runner.step();
     EXPECT_GE(headingOf(head->gameObject()), 30.0f - 1e-3f);
+}
+
+// The driver as the templates tune it: side rays along a body 1.6 wide, a swerve that looks 2.5 round first.
+class TunedOpponentTest : public OpponentControlTest {
+protected:
+    void SetUp() override {
+        OpponentControlTest::SetUp();
+        driver->sideReach = 0.8f;
+        driver->swingReach = 2.5f;
+    }
+};
+
+TEST_F(TunedOpponentTest, AVehicleBesideTheMiddleLineIsSeenAndLeftOnItsOwnSide) {
+    struct Case {
+        const char* what;
+        std::string tag;
+        bool trigger;
+        float x;
+        float sideReach;
+        float heading;
+    };
+    const Case cases[] = {
+        {"a standing head ahead on the right", "Head", false, 1.0f, 0.8f, -45},
+        {"a standing head ahead on the left", "Head", false, -1.0f, 0.8f, 45},
+        {"the middle ray alone misses it", "Head", false, 1.0f, 0, 0},
+        {"a trailing cart on the right", "BodyPart", true, 1.0f, 0.8f, -45},
+        // Beside the middle line only what is to be avoided counts.
+        {"a crash sensor on the right", "Detector", true, 1.0f, 0.8f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetHead();
+        driver->sideReach = c.sideReach;
+        GameObject* thing = place(c.tag, Layers::Default, c.trigger, {c.x, 0, 5});
+        ScriptedRandom dice;
+        dice.pushFloats({45});
+        driver->Sensors();
+        EXPECT_NEAR(headingOf(train.head), c.heading, 1e-3f);
+        EXPECT_EQ(driver->changeDirection, c.heading != 0);
+        Destroy(thing);
+        runner.step();
+    }
+}
+
+TEST_F(TunedOpponentTest, ASwerveGoesRightUnlessLeftIsTheSaferSwing) {
+    // An obstacle straight ahead, and beside the head what its nose would sweep into.
+    struct Case {
+        const char* what;
+        const char* right;  // tag of a solid on the right, "" a fence, nullptr nothing
+        const char* left;
+        float heading;
+    };
+    const Case cases[] = {
+        {"nothing beside", nullptr, nullptr, 45},
+        {"a vehicle on the right", "Head", nullptr, -45},
+        {"a vehicle on the left", nullptr, "Head", 45},
+        {"vehicles on both sides", "Head", "Head", 45},
+        {"a fence on the right", "", nullptr, -45},
+        {"a vehicle on the right, a fence on the left", "Head", "", -45},
+        {"an obstacle on the right, a vehicle on the left", "Obstacle", "Head", 45},
+    };
+    place("Obstacle", Layers::Default, false, {0, 0, 4}, {2, 2, 0.5f});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetHead();
+        std::vector<GameObject*> beside;
+        if (c.right) {
+            beside.push_back(place(c.right, Layers::Default, false, {2, 0, 1}));
+        }
+        if (c.left) {
+            beside.push_back(place(c.left, Layers::Default, false, {-2, 0, 1}));
+        }
+        ScriptedRandom dice;
+        dice.pushFloats({45});
+        driver->Sensors();
+        EXPECT_NEAR(headingOf(train.head), c.heading, 1e-3f);
+        for (GameObject* g : beside) {
+            Destroy(g);
+        }
+        runner.step();
+    }
+}
+
+TEST_F(TunedOpponentTest, AFenceMetAtASlantTurnsItOffAlongTheFenceFacesWay) {
+    struct Case {
+        float fenceYaw;
+        float swingReach;
+        float heading;
+    };
+    // Turned +30, the fence comes nearer on the right: its face looks left.
+    const Case cases[] = {{30, 2.5f, -45}, {-30, 2.5f, 45}, {0, 2.5f, 45}, {30, 0, 45}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fenceYaw);
+        resetHead();
+        driver->swingReach = c.swingReach;
+        GameObject* fence = place("", Layers::Default, false, {0, 0, 4}, {20, 2, 0.5f});
+        fence->transform()->setRotation(Quaternion::Euler(0, c.fenceYaw, 0));
+        fence->GetComponent<BoxCollider>()->SyncTransform();
+        ScriptedRandom dice;
+        dice.pushFloats({45});
+        driver->Sensors();
+        EXPECT_NEAR(headingOf(train.head), c.heading, 1e-3f);
+        Destroy(fence);
+        runner.step();
+    }
+}
+
+TEST_F(OpponentControlTest, ARivalSetDownOnAStandingVehicleCrashesItOnlyOnceItsSafeZoneIsOver) {
+    // A standing player with an armed crash sensor one unit ahead of its head.
+    const Vector3 site{200, 0, 0};
+    Train standing = makeTrain("Player", 0, site);
+    standing.head->setLayer(Layers::Default);
+    auto* sensor = standing.detector->gameObject()->AddComponent<BoxCollider>();
+    sensor->setSize({0.8f, 0.8f, 0.8f});
+    sensor->setIsTrigger(true);
+    standing.detector->detected = false;
+    runner.step();
+
+    // A replacement is spawned onto the same spot; with no tuning key it stands still there.
+    GameObject* rival = content::BuildOpponentVehicle(0);
+    rival->transform()->setPosition(site);
+    runner.stepSeconds(1.5f);
+    EXPECT_FALSE(standing.detector->detected) << "untouchable while it blinks in";
+    EXPECT_TRUE(standing.head->activeSelf());
+
+    runner.stepSeconds(1.0f);
+    EXPECT_TRUE(standing.detector->detected) << "then its body is as solid as any vehicle's";
+    EXPECT_FALSE(standing.head->activeSelf());
 }
 
 }  // namespace
