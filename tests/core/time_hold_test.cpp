@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct Sequence {
     std::string name;
     std::vector<Step> steps;
 };
+
+void PrintTo(const Sequence& sequence, std::ostream* out) {
+    *out << sequence.name;
+}
 
 class TimeHolds : public ::testing::TestWithParam<Sequence> {
 protected:
