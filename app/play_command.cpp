@@ -17,6 +17,7 @@
 #include "engine/platform/device.h"
 #include "engine/platform/input.h"
 #include "engine/platform/paths.h"
+#include "engine/platform/runtime_session.h"
 #include "engine/platform/save_store.h"
 #include "engine/platform/sdl_app.h"
 #include "engine/platform/virtual_gamepad.h"
@@ -24,10 +25,11 @@
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_system.h"
 #include "game/content/scenes/scenes.h"
+#include "game/data/game_counts.h"
+#include "game/data/upgrade_tuning.h"
 #include "game/frontend/splash.h"
 #include "game/sim/autopilot.h"
 #include "game/sim/crash_driver.h"
-#include "game/upgrades/upgrade_tuning.h"
 
 namespace {
 
@@ -178,7 +180,10 @@ int runWindow(const CommonOptions& options, const PlayOptions& play) {
         LogOutput::closeFile();
         return status;
     }
-    app::seedRandom(options, std::random_device{}() & 0x7fffffff);
+    // Unseeded, every game plays differently.
+    RuntimeSession runtime({.seed = options.seed.value_or(std::random_device{}() & 0x7fffffff),
+                            .memoryStore = false,
+                            .particles = true});
 
     SdlAppSettings settings;
     settings.window = prefs;
@@ -307,10 +312,14 @@ void addPlayCommand(CLI::App& app, const CommonOptions& options, int& status) {
         ->check(CLI::IsMember({"garage", "levels", "settings"}));
     cmd->add_option("--virtual-gamepad", play.virtualGamepad,
                     "Tests: attach a software gamepad pressed by lines added to this file (\"tap a\")");
-    cmd->add_option("--level", play.level, "Level to play, 0 to 9 (sets the chosen level first)")
-        ->check(CLI::Range(0, 9));
-    cmd->add_option("--vehicle", play.vehicle, "Vehicle to drive, 0 to 9 (sets the chosen vehicle first)")
-        ->check(CLI::Range(0, 9));
+    cmd->add_option("--level", play.level,
+                    "Level to play, 0 to " + std::to_string(game_counts::kLevels - 1) +
+                        " (sets the chosen level first)")
+        ->check(CLI::Range(0, game_counts::kLevels - 1));
+    cmd->add_option("--vehicle", play.vehicle,
+                    "Vehicle to drive, 0 to " + std::to_string(game_counts::kVehicles - 1) +
+                        " (sets the chosen vehicle first)")
+        ->check(CLI::Range(0, game_counts::kVehicles - 1));
     cmd->add_option(
            "--driver", play.driver,
            "Who holds the stick: player (you), autopilot (the game drives, as a good player would) or crash "
