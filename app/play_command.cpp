@@ -16,6 +16,7 @@
 #include "engine/core/scene.h"
 #include "engine/platform/device.h"
 #include "engine/platform/input.h"
+#include "engine/platform/input_script.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/runtime_session.h"
 #include "engine/platform/save_store.h"
@@ -52,6 +53,7 @@ struct PlayOptions {
     std::string menu;
     std::optional<float> renderScale;  // none: adapting
     std::string virtualGamepad;
+    std::string inputScript;
 };
 
 // Opens one of the menu's screens at its first frame, as the player's press would (screenshots, README).
@@ -142,9 +144,17 @@ void enterScene(Engine& engine, const PlayOptions& play) {
 int runWindow(const CommonOptions& options, const PlayOptions& play) {
     app::setUpLogAndAssets(options);
 
+    InputScript script;
+    if (std::string why; !play.inputScript.empty() && !script.load(play.inputScript, why)) {
+        std::fprintf(stderr, "croptrain: %s\n", why.c_str());
+        LogOutput::closeFile();
+        return kExitBadInput;
+    }
     const bool scripted = play.frames.has_value() || !play.screenshot.empty();
+    // Scripted runs and input scripts leave the player's window preferences alone.
+    const bool testRun = scripted || !play.inputScript.empty();
     WindowPrefs prefs;
-    if (!scripted) {
+    if (!testRun) {
         window_prefs::Loaded loaded = window_prefs::load(window_prefs::defaultFile());
         if (!loaded.problem.empty()) {
             Debug::LogWarning(loaded.problem);
@@ -187,17 +197,22 @@ int runWindow(const CommonOptions& options, const PlayOptions& play) {
 
     SdlAppSettings settings;
     settings.window = prefs;
-    // Scripted runs leave the player's window preferences alone.
-    settings.prefsFile = scripted ? std::filesystem::path() : window_prefs::defaultFile();
+    settings.prefsFile = testRun ? std::filesystem::path() : window_prefs::defaultFile();
     settings.frames = scripted ? play.frames.value_or(kDefaultScreenshotFrames) : 0;
     settings.screenshot = play.screenshot;
     settings.screenshotDir = paths::dataDir() / "screenshots";
     settings.makeRenderer = makeRenderer;
+    if (!play.inputScript.empty()) {
+        settings.fixedFrameTime = true;
+        settings.beforeEvents = [&script] { script.pass(); };
+        script.setScreenshot([&window](const std::filesystem::path& path) { window.screenshotNext(path); });
+    }
 
     sim::Autopilot autopilot;
     sim::CrashDriver crashDriver;
     VirtualGamepad pad;
-    const bool withPad = !play.virtualGamepad.empty();
+    const bool withPad = !play.virtualGamepad.empty() || script.usesPad();
+    script.setPad(&pad);
     if (play.driver != "player" || withPad) {
         settings.beforeFrame = [&autopilot, &crashDriver, &pad, &play, withPad] {
             if (withPad) {
@@ -310,6 +325,9 @@ void addPlayCommand(CLI::App& app, const CommonOptions& options, int& status) {
     cmd->add_option("--menu", play.menu,
                     "Open this screen of the menu at its start: garage, levels or settings")
         ->check(CLI::IsMember({"garage", "levels", "settings"}));
+    cmd->add_option("--input-script", play.inputScript,
+                    "Tests: play the input in this file, each line stamped with the loop's pass it runs at "
+                    "(\"30 key Return\"), at a fixed 1/60 s a frame");
     cmd->add_option("--virtual-gamepad", play.virtualGamepad,
                     "Tests: attach a software gamepad pressed by lines added to this file (\"tap a\")");
     cmd->add_option("--level", play.level,

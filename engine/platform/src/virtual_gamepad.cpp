@@ -113,6 +113,12 @@ void VirtualGamepad::poll() {
     }
 }
 
+void VirtualGamepad::run(const std::string& line) {
+    if (impl_->joystick) {
+        impl_->run(line);
+    }
+}
+
 void VirtualGamepad::detach() {
     Impl& m = *impl_;
     if (m.joystick) {
