@@ -8,31 +8,10 @@ command -v xclip >/dev/null || die "xclip is not installed"
 
 width=640 height=360
 size=${width}x${height}
-# Points of the 1920 x 1080 layout, from its top left, in the window.
-# FREE 500 (90..420, 218..318) under the settings button (90..200, 78..188) at the top left of the menu.
-free_at=$(at 255 268) settings_at=$(at 145 133)
-# The settings card is 568 high in the middle; its footer holds RATE US, SHARE and MORE (260 x 100 each).
-rate_at=$(at 680 739) share_at=$(at 960 739) more_at=$(at 1240 739)
-# The rate-us and more-games dialogs: their first answer, 300 x 110, left of the card's foot.
-answer_at=$(at 790 635)
-
-click_pause=0.5
-# The menu's first frames come slowly on a busy machine: a press it missed is pressed again, until the log
-# shows what the press does (at most three times).
-press_until() {
-    local point=$1 line=$2 try
-    for try in 1 2 3; do
-        click "$point"
-        within 4 grep -q "$line" "$log" && return 0
-    done
-    return 1
-}
-live_coins() {
-    python3 -c "import sqlite3
-db = sqlite3.connect('file:$save?mode=ro', uri=True)
-row = db.execute(\"SELECT value FROM prefs WHERE key = 'Total_Coins'\").fetchone()
-print(row[0] if row else '')" 2>/dev/null
-}
+# Points of the 1920 x 1080 layout: FREE 500 (90..420, 218..318) under the settings button (90..200,
+# 78..188) at the top left of the menu; the settings card is 568 high in the middle and its footer holds
+# RATE US, SHARE and MORE (260 x 100 each); the rate-us and more-games dialogs have their first answer,
+# 300 x 110, left of the card's foot. The presses are input scripts, stamped by frame.
 
 # The desktop's handler for addresses, as the game finds it on PATH.
 mkdir -p "$tmp/bin"
@@ -44,54 +23,57 @@ chmod +x "$tmp/bin/xdg-open"
 export PATH="$tmp/bin:$PATH"
 
 "$bin" play --frames 3 --save "$save" >"$tmp/out" 2>&1 || die "a first start exited $?"
+coins=$(stored Total_Coins)
 
-# --- FREE 500 with ads: a one-second video, then 500 more coins.
-start_game --size "$size" --ad-video-seconds 1
-within 20 grep -q "Banner Show..." "$log" || die "the menu did not start its ads"
-sleep 1
-coins=$(live_coins)
-press_until "$free_at" "ads: rewarded video showing" || die "FREE 500 showed no video"
-within 10 grep -q "ads: rewarded video watched to its end" "$log" || die "FREE 500's video never came to its end"
-want=$((coins + 500))
-within 10 eval '[ "$(live_coins)" = "$want" ]' || fail "Total_Coins is $(live_coins) after FREE 500, not $want"
-
-# --- SHARE: the invitation on the clipboard, and a toast that says so.
-click "$settings_at"
-click "$share_at"
-within 5 grep -q "toast: Invitation copied to the clipboard" "$log" || fail "SHARE showed no toast"
+# --- FREE 500 with ads: a one-second video, then 500 more coins; SHARE puts the invitation on the
+# clipboard with a toast that says so; RATE and MORE GAMES hand the two store pages to the desktop's handler.
+{
+    echo "0 wait Banner Show..."
+    click_line +30 255 268 # FREE 500
+    echo "+0 wait ads: rewarded video watched to its end"
+    click_line +60 145 133 # the settings
+    click_line +30 960 739 # SHARE
+    # The clipboard is read while the game still holds it.
+    echo "+0 wait toast: Invitation copied to the clipboard"
+    click_line +1200 680 739 # RATE US
+    click_line +30 790 635 # its first answer
+    click_line +60 145 133 # the settings
+    click_line +30 1240 739 # MORE GAMES
+    click_line +30 790 635 # its first answer
+    echo "+60 quit"
+} >"$tmp/script"
+play_script "$tmp/script" --size "$size" --ad-video-seconds 1 &
+game=$!
+within 300 grep -q "toast: Invitation copied to the clipboard" "$log" || die "SHARE showed no toast"
 invitation="Download Crop Train from https://play.google.com/store/apps/details?id=org.croptrain.game&hl=en"
 clip=$(timeout 5 xclip -selection clipboard -o 2>/dev/null)
 [ "$clip" = "$invitation" ] || fail "the clipboard holds \"$clip\", not the invitation"
-
-# --- RATE and MORE GAMES: the two store pages go to the desktop's handler.
-click "$rate_at"
-click "$answer_at"
-within 5 grep -q "details" "$tmp/opened" 2>/dev/null || fail "RATE opened no address"
-click "$settings_at"
-click "$more_at"
-click "$answer_at"
-within 5 grep -q "developer" "$tmp/opened" 2>/dev/null || fail "MORE GAMES opened no address"
+wait "$game" || die "the session exited $?"
+game=
+grep -q "input script: done" "$log" || die "the session ended before its script: $(grep 'input script' "$log" | tail -1)"
+grep -q "ads: rewarded video showing" "$log" || fail "FREE 500 showed no video"
+[ "$(stored Total_Coins)" = $((coins + 500)) ] || fail "Total_Coins is $(stored Total_Coins) after FREE 500, not $((coins + 500))"
 want_opened="https://play.google.com/store/apps/details?id=org.croptrain.game
 https://play.google.com/store/apps/developer?id=CropTrainStudio"
 [ "$(cat "$tmp/opened" 2>/dev/null)" = "$want_opened" ] ||
     fail "the addresses opened were: $(cat "$tmp/opened" 2>/dev/null)"
-
-close_game || fail "the game exited $?"
-[ "$("$bin" store get RATE_CLICK --save "$save")" = 1 ] || fail "RATE_CLICK is not 1 after RATE"
+[ "$(stored RATE_CLICK)" = 1 ] || fail "RATE_CLICK is not 1 after RATE"
 
 # --- Offline, then with nothing to fill: FREE 500 only says why.
 for mode in "--offline:Connect to internet" "--no-ad-fill:Video Ad Not Available"; do
     flag=${mode%%:*} message=${mode#*:}
     : >"$log"
-    start_game --size "$size" "$flag"
-    within 20 grep -q "Banner Show..." "$log" || die "$flag: the menu did not start its ads"
-    sleep 1
-    coins=$(live_coins)
-    press_until "$free_at" "toast: $message" || fail "$flag: FREE 500 did not say \"$message\""
+    coins=$(stored Total_Coins)
+    {
+        echo "0 wait Banner Show..."
+        click_line +30 255 268 # FREE 500
+        echo "+0 wait toast: $message"
+        echo "+90 quit"
+    } >"$tmp/script"
+    play_script "$tmp/script" --size "$size" "$flag" || fail "$flag: the game exited $?"
+    grep -q "input script: done" "$log" || fail "$flag: FREE 500 did not say \"$message\""
     grep -q "ads: rewarded video showing" "$log" && fail "$flag: a video showed"
-    sleep 1
-    [ "$(live_coins)" = "$coins" ] || fail "$flag: the balance changed to $(live_coins) from $coins"
-    closing=$flag close_game || fail "$flag: the game exited $?"
+    [ "$(stored Total_Coins)" = "$coins" ] || fail "$flag: the balance changed to $(stored Total_Coins) from $coins"
 done
 
 [ $failures = 0 ] && echo "free coins, share and store links passed"
