@@ -37,6 +37,25 @@ Quaternion randomYaw() {
 
 }  // namespace
 
+void GameManager::playerPickedUp() {
+    if (lvlIndex >= 0 && static_cast<std::size_t>(lvlIndex) < LVL_Target_Value.size() &&
+        LVL_CurrentStone < LVL_Target_Value[static_cast<std::size_t>(lvlIndex)]) {
+        LVL_CurrentStone += 1;
+    }
+}
+
+// The trains find the match in play through its controller's handle.
+[[maybe_unused]] const bool kTrainsFindTheMatch = (
+    MatchLink::resolve = [] { return static_cast<MatchLink*>(GameManager::instance.get()); }, true);
+
+bool GameManager::playerLoadFilled(int kind) {
+    if (kind < 0 || static_cast<std::size_t>(kind) >= playerCollection.size()) {
+        return false;
+    }
+    playerCollection[static_cast<std::size_t>(kind)] += 1;
+    return true;
+}
+
 void GameManager::Awake() {
     if (!instance) {
         instance = this;

@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "game/data/level_manager.h"
+#include "game/vehicles/match_link.h"
 
 class Animation;
 class Button;
@@ -28,7 +29,7 @@ struct States {
     States(int index_, float value_, Ref<RectTransform> box_) : index(index_), value(value_), box(box_) {}
 };
 
-class GameManager : public Component {
+class GameManager : public Component, public MatchLink {
 public:
     // Scene: the in-match HUD.
     Ref<GameObject> GamePanel;
@@ -89,9 +90,17 @@ public:
     void Update() override;
 
     // An opponent crashed: the same kind returns into its slot 2 s later.
-    void CallSpawn(int indexInArry, int tractorId);
-    void playerCrash();
-    void AddInList(const std::vector<Ref<GameObject>>& bodyPart);
+    void CallSpawn(int indexInArry, int tractorId) override;
+    void playerCrash() override;
+    void AddInList(const std::vector<Ref<GameObject>>& bodyPart) override;
+
+    // What the trains ask of the match.
+    bool trainsHalted() const override { return CHK_GAME_OVER != 0; }
+    void cropLeftField() override { totalPlants -= 1; }
+    void playerPickedUp() override;
+    bool playerLoadFilled(int kind) override;
+    const std::string& crashEffect() const override { return ps; }
+    const std::vector<std::string>& cartTemplates() const override { return cartPrefebs; }
     void StopTimerAndSound();
     void DecreaseTimer();
     // The effects level was changed during the match (the pause panel).

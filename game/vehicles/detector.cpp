@@ -1,4 +1,5 @@
 #include "game/vehicles/detector.h"
+#include "game/vehicles/match_link.h"
 
 #include <string_view>
 
@@ -6,7 +7,6 @@
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "game/data/sound_manager.h"
-#include "game/match/game_manager.h"
 #include "game/vehicles/tractor_movement.h"
 
 namespace {
@@ -68,7 +68,7 @@ void Detector::crashTest(const GameObject& other, bool isCollision) {
     }
 
     detected = true;
-    GameManager* gm = GameManager::instance.get();
+    MatchLink* gm = MatchLink::current();
     Sound_Manager* audio = Sound_Manager::instance.get();
     switch (outcome) {
         case Outcome::PlayerCrash:

@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
-#include "game/match/game_manager.h"
+#include "game/vehicles/match_link.h"
 
 void Food_Index::OnTriggerEnter(Collider& other) {
     // A crop already taken (or already flattened this step) is on its way out; leave it alone.
@@ -16,8 +16,8 @@ void Food_Index::OnTriggerEnter(Collider& other) {
     // Marked first, so a cutter touching it in the same step cannot count it: it counts for nobody.
     detected = true;
     Destroy(gameObject());
-    if (GameManager* match = GameManager::instance.get()) {
-        match->totalPlants -= 1;
+    if (MatchLink* match = MatchLink::current()) {
+        match->cropLeftField();
     }
 }
 

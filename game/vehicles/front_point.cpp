@@ -12,9 +12,9 @@
 #include "game/data/sound_manager.h"
 #include "game/load/ai_stone_collect.h"
 #include "game/load/stone_collect_manager.h"
-#include "game/match/game_manager.h"
 #include "game/vehicles/carts.h"
 #include "game/vehicles/food_index.h"
+#include "game/vehicles/match_link.h"
 #include "game/vehicles/simple_follow_cam.h"
 #include "game/vehicles/tractor_movement.h"
 
@@ -103,18 +103,15 @@ void FrontPoint::cutCrop(Food_Index& crop) {
         warnOnce("FrontPoint: crop piece \"" + piece->name() +
                  "\" is not named by its look number; no stone");
     }
-    GameManager* match = GameManager::instance.get();
+    MatchLink* match = MatchLink::current();
 
     if (opponentPath()) {
         if (AI_Stone_Collect* display = AI_S_Collect_script.get(); display && look > 0) {
             display->Generate_Stone(look);
         }
     } else {
-        if (match && inRange(match->lvlIndex, match->LVL_Target_Value)) {
-            const float target = match->LVL_Target_Value[static_cast<std::size_t>(match->lvlIndex)];
-            if (match->LVL_CurrentStone < target) {
-                match->LVL_CurrentStone += 1;
-            }
+        if (match) {
+            match->playerPickedUp();
         }
         if (SimpleFollowCam* cam = SimpleFollowCam::instance.get()) {
             cam->IS_STONE_MINE = true;
@@ -132,7 +129,7 @@ void FrontPoint::cutCrop(Food_Index& crop) {
     Destroy(piece);
     // It leaves the field like a flattened one does.
     if (match) {
-        match->totalPlants -= 1;
+        match->cropLeftField();
     }
     if (inRange(kind, counters)) {
         counters[static_cast<std::size_t>(kind)] =
@@ -193,10 +190,8 @@ int FrontPoint::CheckCapasity(int counter, int index, int /*foodName*/) {
     TractorMovement* train = root.get();
     const bool player = train && train->CompareTag("Player");
     if (player) {
-        if (GameManager* match = GameManager::instance.get()) {
-            if (inRange(index, match->playerCollection)) {
-                match->playerCollection[static_cast<std::size_t>(index)] += 1;
-            } else {
+        if (MatchLink* match = MatchLink::current()) {
+            if (!match->playerLoadFilled(index)) {
                 warnOnce("FrontPoint: a load of crop kind " + std::to_string(index) +
                          ", which this level does not have, counts for no kind");
             }

@@ -15,9 +15,9 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/save_store.h"
 #include "game/data/upgrade_tuning.h"
-#include "game/match/game_manager.h"
 #include "game/vehicles/carts.h"
 #include "game/vehicles/detector.h"
+#include "game/vehicles/match_link.h"
 #include "game/vehicles/opponent_control.h"
 #include "game/vehicles/simple_follow_cam.h"
 
@@ -61,8 +61,8 @@ Vector3 coupled(Vector3 facing, Vector3 pivot, Vector3 at, float drawbar) {
 }
 
 bool matchFrozen() {
-    GameManager* gm = GameManager::instance.get();
-    return gm && gm->CHK_GAME_OVER != 0;
+    MatchLink* match = MatchLink::current();
+    return match && match->trainsHalted();
 }
 
 }  // namespace
@@ -157,10 +157,10 @@ void TractorMovement::Move() {
 }
 
 void TractorMovement::DestroyObject() {
-    GameManager* gm = GameManager::instance.get();
-    if (gm && !gm->ps.empty()) {
+    MatchLink* gm = MatchLink::current();
+    if (gm && !gm->crashEffect().empty()) {
         Vector3 at = detector ? detector->transform()->position() : transform()->position();
-        Instantiate(gm->ps, at, Quaternion::identity());
+        Instantiate(gm->crashEffect(), at, Quaternion::identity());
     }
 
     if (CompareTag("Player")) {
@@ -271,14 +271,15 @@ void TractorMovement::safeZone() {
 }
 
 void TractorMovement::AddBodyPart(int no, int index) {
-    GameManager* gm = GameManager::instance.get();
+    MatchLink* gm = MatchLink::current();
     if (!gm) {
         Debug::LogWarning("AddBodyPart: no match controller, no cart hitched");
         return;
     }
-    if (no < 1 || no > static_cast<int>(gm->cartPrefebs.size())) {
+    const std::vector<std::string>& carts = gm->cartTemplates();
+    if (no < 1 || no > static_cast<int>(carts.size())) {
         Debug::LogWarning("AddBodyPart: there is no cart template " + std::to_string(no) +
-                          " (the match has " + std::to_string(gm->cartPrefebs.size()) + ")");
+                          " (the match has " + std::to_string(carts.size()) + ")");
         return;
     }
     GameObject* last = nullptr;
@@ -291,7 +292,7 @@ void TractorMovement::AddBodyPart(int no, int index) {
     }
     Transform* lastTr = last->transform();
     GameObject* cart =
-        Instantiate(gm->cartPrefebs[static_cast<size_t>(no - 1)], lastTr->position(), lastTr->rotation());
+        Instantiate(carts[static_cast<size_t>(no - 1)], lastTr->position(), lastTr->rotation());
     if (!cart) {
         return;
     }
