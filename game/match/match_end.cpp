@@ -229,6 +229,7 @@ void GameManager::openSellScreen() {
     }
 
     show(sellPanel);
+    Debug::Log("sell screen shown");
     if (AdsController* ads = AdsController::instance.get()) {
         ads->Show_Banner_ADS();
     }
@@ -276,6 +277,7 @@ Coroutine GameManager::showGameOverScreen(float delay) {
     }
     show(GameOverPanel);
     resultScreenOpen_ = true;
+    Debug::Log("result screen shown");
     if (AdsController* ads = AdsController::instance.get()) {
         ads->Show_Banner_ADS();
     }

@@ -16,6 +16,9 @@ namespace {
 
 // Long enough for the game to see a key or button down in at least one frame.
 constexpr int kTapPasses = 4;
+// A wait that lasts longer than three minutes of frames will not end: the session is closed instead of
+// standing there until the test's own time runs out.
+constexpr int kMaxWaitPasses = 3 * 60 * 60;
 
 enum class Verb { Key, KeyDown, KeyUp, Click, Pad, Focus, Screenshot, Wait, Quit };
 
@@ -161,6 +164,7 @@ struct InputScript::Impl {
     std::mutex seenMutex;
     std::string awaited;
     bool seen = false;
+    bool gaveUp = false;
     VirtualGamepad* pad = nullptr;
     std::function<void(const std::filesystem::path&)> screenshot;
     struct Release {
@@ -310,8 +314,17 @@ void InputScript::pass() {
             break;
         }
         if (c.verb == Verb::Wait) {
-            std::lock_guard lock(m.seenMutex);
+            std::unique_lock lock(m.seenMutex);
             if (!m.seen) {
+                if (m.passNow - m.lastRan > kMaxWaitPasses) {
+                    lock.unlock();
+                    Debug::LogError("input script: gave up waiting for \"" + c.rest + "\"; closing the game");
+                    m.next = m.commands.size();
+                    m.gaveUp = true;
+                    SDL_Event e{};
+                    e.type = SDL_QUIT;
+                    SDL_PushEvent(&e);
+                }
                 break;
             }
         }
@@ -320,7 +333,7 @@ void InputScript::pass() {
         ++m.next;
         m.listenForNext();
     }
-    if (hadMore && m.next == m.commands.size()) {
+    if (hadMore && m.next == m.commands.size() && !m.gaveUp) {
         Debug::Log("input script: done");
     }
     ++m.passNow;

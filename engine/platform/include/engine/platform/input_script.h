@@ -10,7 +10,8 @@
 //   50 pad tap a           a line for the virtual gamepad ("press", "release", "tap" and a button name)
 //   60 focus lost          the window loses (or "gained": gets back) the keyboard focus
 //   70 screenshot PATH     the next frame drawn is written there
-//   +0 wait match end:     nothing more until the log says so (heard from when the line before ran)
+//   +0 wait match end:     nothing more until the log says so (heard from when the line before ran);
+//                          after three minutes of frames the script gives up and closes the game
 //   80 quit                the window is closed
 //
 // Blank lines and lines starting with "#" are skipped. Every line is logged as it runs ("input script:
