@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A whole match as a player plays it, in the real window under Xvfb: PLAY in the menu, drive with the keys,
 # let the clock run out, sell the harvest if the sell screen comes, COLLECT on the result screen, and be back
-# in the menu with the match's coins in the save. Takes as long as the first level's clock, about 80 s.
-# shellcheck disable=SC2317  # the screens' tests are called through screen_until
+# in the menu with the match's coins in the save. Takes as long as the first level's clock, about 80 s. The
+# player's input is an input script, stamped by frame and waiting on the log.
 # shellcheck source=session.bash
 source "$(dirname "${BASH_SOURCE[0]}")/session.bash" "$@"
 
@@ -11,23 +11,20 @@ source "$(dirname "${BASH_SOURCE[0]}")/session.bash" "$@"
 width=640 height=360
 size=${width}x${height}
 # PLAY: 360 x 150, 100 above the bottom edge's middle (780..1140, 830..980); probed in its right end.
-play_at=$(at 960 905) play_probe=$(at 1100 870)
-# SELL: 300 x 100, 30 in from the sell strip's lower right corner (1560..1860, 926..1026); probed above
-# its caption.
-sell_at=$(at 1710 906) sell_probe=$(at 1710 870)
+play_probe=$(at 1100 870)
+# SELL: 300 x 100, 30 in from the sell strip's lower right corner (1560..1860, 926..1026).
 # COLLECT: 420 x 130, right of middle at the result card's foot (980..1400, 770..900); probed right of its
 # caption.
-home_at=$(at 1190 835) home_probe=$(at 1360 800)
+home_probe=$(at 1360 800)
 # The menu's sky, away from everything on it, and the GARAGE button beside PLAY, above its caption.
 sky_probe=$(at 700 30) garage_probe=$(at 600 880)
 
-# What each screen shows, for screen_until. The menu is told by its sky and its two buttons.
+# What each screen shows. The menu is told by its sky and its two buttons.
 menu_up() {
     colour_at "$play_probe" e0a526 "$1" && colour_at "$sky_probe" 8cc7e8 "$1" &&
         colour_at "$garage_probe" 3e8e41 "$1"
 }
 loading_up() { colour_at "$sky_probe" 6fa84a "$1"; }
-sell_up() { colour_at "$sell_probe" 3e8e41 "$1"; }
 result_up() { colour_at "$home_probe" 3e8e41 "$1"; }
 # The match is up once the menu and then the loading screen have gone from the whole window.
 match_up() { ! menu_up "$1" && ! loading_up "$1" && differs "$menu" "$1" 0.5; }
@@ -47,51 +44,52 @@ coins_before=$(stored Total_Coins)
 # The ads have their own session; here they would only stand between the player and the menu.
 # A fixed 3D resolution: the menu is compared with itself before and after the match, and an adaptive one
 # would follow the machine's load instead.
-start_game --size "$size" --no-ad-fill --render-scale 1
-menu=$(screen_until 60 menu_up) || die "the menu with its PLAY button never showed"
-click "$play_at"
-match=$(screen_until 60 match_up) || die "pressing PLAY did not start a match"
-
-# Drive into the field, which lies down and to the left of the start on the screen; a swerve each way.
-xdotool keydown s keydown a
-sleep 3
-xdotool keyup a
-sleep 2
-xdotool keydown d
-sleep 1
-xdotool keyup d keydown a
-sleep 2
-xdotool keyup a
-sleep 2
-driving=$(screenshot) || die "F12 wrote no screenshot during the match"
-xdotool keyup s
-check_picture "the screenshot during the match" "$driving" "$size"
-differs "$menu" "$driving" 0.5 || fail "the screenshot during the match looks like the menu"
+{
+    echo "0 wait Banner Show..."
+    echo "+30 screenshot $tmp/menu.png"
+    click_line +1 960 905 # PLAY
+    echo "+0 wait loading: the match takes over"
+    echo "+60 screenshot $tmp/match.png"
+    # Drive into the field, which lies down and to the left of the start on the screen; a swerve each way.
+    echo "+1 keydown s"
+    echo "+0 keydown a"
+    echo "+180 keyup a"
+    echo "+120 keydown d"
+    echo "+60 keyup d"
+    echo "+0 keydown a"
+    echo "+120 keyup a"
+    echo "+120 screenshot $tmp/driving.png"
+    echo "+1 keyup s"
+    # The rest of the clock runs out (or a crash ends it sooner). Over 49 pickups the harvest is sold
+    # first; on the result screen SELL's spot is empty.
+    echo "+0 wait match end: "
+    echo "+0 wait screen shown"
+    click_line +30 1710 906 # SELL
+    echo "+240 screenshot $tmp/result.png"
+    click_line +1 1190 835 # COLLECT
+    echo "+0 wait Banner Show..."
+    echo "+60 screenshot $tmp/home.png"
+    echo "+1 quit"
+} >"$tmp/script"
+play_script "$tmp/script" --size "$size" --no-ad-fill --render-scale 1 || die "the session exited $?"
+grep -q "input script: done" "$log" ||
+    die "the session ended before its script did, at: $(grep 'input script' "$log" | tail -1)"
+menu=$tmp/menu.png match=$tmp/match.png
+menu_up "$menu" || fail "the menu with its PLAY button never showed"
+match_up "$match" || fail "pressing PLAY did not start a match"
+check_picture "the screenshot during the match" "$tmp/driving.png" "$size"
+differs "$menu" "$tmp/driving.png" 0.5 || fail "the screenshot during the match looks like the menu"
 # The camera follows the vehicle: after driving, most of the view has moved.
-differs "$match" "$driving" 0.3 ||
-    fail "driving hardly moved the view (share of pixels changed: $(python3 "$here/png_check.py" "$match" "$driving"))"
-
-# The rest of the clock runs out (or a crash ends it sooner); the game logs the outcome.
-within 200 grep -q "match end: " "$log" || die "the match did not end within 200 s"
-end=$(grep "match end: " "$log" | tail -1)
-read -r pickups reward < <(sed -n 's|.*match end: level 1, \([0-9.]*\)/[0-9.]* pickups.*, reward \([0-9.]*\).*|\1 \2|p' \
-    <<<"$end")
+differs "$match" "$tmp/driving.png" 0.3 ||
+    fail "driving hardly moved the view (share of pixels changed: $(python3 "$here/png_check.py" "$match" "$tmp/driving.png"))"
+end=$(grep -v "input script: " "$log" | grep "match end: " | tail -1)
+reward=$(sed -n 's|.*match end: level 1, [0-9.]*/[0-9.]* pickups.*, reward \([0-9.]*\).*|\1|p' <<<"$end")
 [ -n "${reward:-}" ] || die "cannot read the match's outcome from: $end"
 echo "played: ${end#*match end: }"
-
-# Over 49 pickups the harvest is sold first.
-if python3 -c "import sys; sys.exit(0 if float('$pickups') > 49 else 1)"; then
-    screen_until 30 sell_up >/dev/null || die "the sell screen never showed its SELL button"
-    click "$sell_at"
-fi
-result=$(screen_until 30 result_up) || die "the result screen never showed its COLLECT button"
+result_up "$tmp/result.png" || fail "the result screen never showed its COLLECT button"
 # Against the match's first picture: a crash in the first seconds has the drive's picture show its end.
-differs "$match" "$result" 0.2 || fail "the result screen hardly differs from the match"
-
-click "$home_at"
-screen_until 60 same_menu >/dev/null || die "COLLECT did not bring the menu back"
-
-closes_cleanly
+differs "$match" "$tmp/result.png" 0.2 || fail "the result screen hardly differs from the match"
+same_menu "$tmp/home.png" || fail "COLLECT did not bring the menu back"
 
 # The match paid its reward in whole coins, once.
 want=$((coins_before + ${reward%.*}))
