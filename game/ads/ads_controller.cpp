@@ -5,13 +5,11 @@
 #include "engine/core/log.h"
 #include "engine/platform/ad_provider.h"
 #include "engine/platform/device_services.h"
-#include "game/frontend/splash.h"
-#include "game/match/game_manager.h"
+#include "game/ads/reward_receiver.h"
 
 namespace {
 
 constexpr float kStockPeriod = 10.0f;
-constexpr int kMenuReward = 500;
 
 bool hasNetwork() {
     return Application::internetReachability() != NetworkReachability::NotReachable;
@@ -142,14 +140,12 @@ void AdsController::ShowDemandOnlyRewardedVideo() {
 
 void AdsController::RewardedVideoAdRewardedEvent(const AdPlacement& /*placement*/) {
     // Who is present decides the reward; what the provider says it is worth does not count.
-    if (Splash* menu = Splash::instance.get()) {
-        menu->Update_Coins(kMenuReward);
-    } else if (GameManager* match = GameManager::instance.get()) {
-        if (match->isDoubleCoinClick) {
-            match->CoinsDouble();
-        } else {
-            match->Continue_After_Watching_Video();
-        }
+    RewardReceiver* menu = RewardReceiver::menu ? RewardReceiver::menu() : nullptr;
+    RewardReceiver* match = RewardReceiver::match ? RewardReceiver::match() : nullptr;
+    if (RewardReceiver* paid = menu ? menu : match) {
+        paid->rewardedVideoWatched();
+    } else {
+        Debug::LogWarning("ads: a reward arrived with nobody to pay it; dropped");
     }
 }
 

@@ -300,6 +300,16 @@ void Splash::Show_Reward_AD() {
     }
 }
 
+// The free coins a video watched to its end in the menu pays.
+constexpr int kMenuReward = 500;
+
+[[maybe_unused]] const bool kAdsFindTheMenu = (
+    RewardReceiver::menu = [] { return static_cast<RewardReceiver*>(Splash::instance.get()); }, true);
+
+void Splash::rewardedVideoWatched() {
+    Update_Coins(kMenuReward);
+}
+
 void Splash::Update_Coins(int newReward) {
     if (Sound_Manager* audio = Sound_Manager::instance.get(); audio && audio->LVL_Complete) {
         audio->LVL_Complete->Play();

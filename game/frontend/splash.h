@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "game/ads/reward_receiver.h"
 
 class Animation;
 class Button;
@@ -22,7 +23,7 @@ class Slider;
 class Text;
 struct Level;
 
-class Splash : public Component {
+class Splash : public Component, public RewardReceiver {
 public:
     static inline Ref<Splash> instance;
 
@@ -93,6 +94,8 @@ public:
     void BT_Quit_YES();
     void Show_Reward_AD();
     void Update_Coins(int newReward);
+    // A rewarded video watched to its end in the menu: the free coins.
+    void rewardedVideoWatched() override;
 
     // Garage.
     void BT_Tractor_click();

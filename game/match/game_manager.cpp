@@ -47,6 +47,17 @@ void GameManager::playerPickedUp() {
 // The trains find the match in play through its controller's handle.
 [[maybe_unused]] const bool kTrainsFindTheMatch = (
     MatchLink::resolve = [] { return static_cast<MatchLink*>(GameManager::instance.get()); }, true);
+// The ads pay the match through its controller's handle when the menu is not up.
+[[maybe_unused]] const bool kAdsFindTheMatch = (
+    RewardReceiver::match = [] { return static_cast<RewardReceiver*>(GameManager::instance.get()); }, true);
+
+void GameManager::rewardedVideoWatched() {
+    if (isDoubleCoinClick) {
+        CoinsDouble();
+    } else {
+        Continue_After_Watching_Video();
+    }
+}
 
 bool GameManager::playerLoadFilled(int kind) {
     if (kind < 0 || static_cast<std::size_t>(kind) >= playerCollection.size()) {

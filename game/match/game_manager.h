@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
+#include "game/ads/reward_receiver.h"
 #include "game/data/level_manager.h"
 #include "game/vehicles/match_link.h"
 
@@ -29,7 +30,7 @@ struct States {
     States(int index_, float value_, Ref<RectTransform> box_) : index(index_), value(value_), box(box_) {}
 };
 
-class GameManager : public Component, public MatchLink {
+class GameManager : public Component, public MatchLink, public RewardReceiver {
 public:
     // Scene: the in-match HUD.
     Ref<GameObject> GamePanel;
@@ -129,6 +130,8 @@ public:
     void BT_Revive_Click();
     void BT_Revive_Close_Click();
     void Continue_After_Watching_Video();
+    // A rewarded video watched to its end in the match: the doubled coins or the revive asked for.
+    void rewardedVideoWatched() override;
     void BT_Click_Sound();
 
     // Read-only views for the simulator, tests and the HUD.
