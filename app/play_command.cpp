@@ -23,7 +23,7 @@
 #include "engine/platform/window_prefs.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_system.h"
-#include "game/content/scenes.h"
+#include "game/content/scenes/scenes.h"
 #include "game/frontend/splash.h"
 #include "game/sim/autopilot.h"
 #include "game/sim/crash_driver.h"

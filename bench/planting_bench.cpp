@@ -12,7 +12,7 @@
 #include "engine/core/resources.h"
 #include "engine/platform/frame_hooks.h"
 #include "engine/platform/save_store.h"
-#include "game/content/scenes.h"
+#include "game/content/scenes/scenes.h"
 #include "game/data/level_manager.h"
 #include "game/data/runtime_object_placement.h"
 #include "game/match/game_manager.h"

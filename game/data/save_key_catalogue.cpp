@@ -3,7 +3,7 @@
 #include <array>
 #include <charconv>
 
-#include "game/content/crop_kinds.h"
+#include "game/data/crop_kinds.h"
 
 namespace save_keys {
 

@@ -15,7 +15,7 @@
 #include "engine/platform/input.h"
 #include "engine/platform/save_store.h"
 #include "engine/ui/button.h"
-#include "game/content/scenes.h"
+#include "game/content/scenes/scenes.h"
 #include "game/data/runtime_object_placement.h"
 #include "game/load/stone_collect_manager.h"
 #include "game/match/game_manager.h"

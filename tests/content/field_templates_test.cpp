@@ -1,4 +1,4 @@
-#include "game/content/field_templates.h"
+#include "game/content/templates/field_templates.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "engine/core/templates.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "game/content/vehicle_templates.h"
+#include "game/content/templates/vehicle_templates.h"
 #include "game/vehicles/carts.h"
 #include "game/vehicles/food_index.h"
 #include "tests/support/headless_runner.h"

@@ -1,4 +1,4 @@
-#include "game/content/play_area_scene.h"
+#include "game/content/scenes/play_area_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/content/crop_kinds.h"
-#include "game/content/field_layout.h"
+#include "game/content/templates/field_layout.h"
+#include "game/data/crop_kinds.h"
 #include "game/data/runtime_object_placement.h"
 #include "game/match/game_manager.h"
 #include "game/upgrades/upgrade_tuning.h"

@@ -14,7 +14,7 @@
 #include "engine/platform/save_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/content/revive_panel.h"
+#include "game/content/screens/revive_panel.h"
 #include "game/data/level_manager.h"
 #include "game/data/sound_manager.h"
 #include "game/match/game_manager.h"

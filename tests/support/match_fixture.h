@@ -23,7 +23,7 @@
 #include "engine/platform/save_store.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/content/end_screens.h"
+#include "game/content/screens/end_screens.h"
 #include "game/data/level_manager.h"
 #include "game/data/sound_manager.h"
 #include "game/match/game_manager.h"

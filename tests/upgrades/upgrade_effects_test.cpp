@@ -1,4 +1,4 @@
-#include "game/content/upgrade_effects.h"
+#include "game/content/templates/upgrade_effects.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "engine/core/templates.h"
 #include "engine/core/time.h"
 #include "engine/platform/save_store.h"
-#include "game/content/vehicle_templates.h"
+#include "game/content/templates/vehicle_templates.h"
 #include "game/upgrades/rotate_obj_x.h"
 #include "game/upgrades/rotate_obj_z.h"
 #include "game/upgrades/upg_spike_manager.h"

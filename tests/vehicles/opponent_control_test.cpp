@@ -12,7 +12,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
-#include "game/content/vehicle_templates.h"
+#include "game/content/templates/vehicle_templates.h"
 #include "tests/support/headless_runner.h"
 #include "tests/vehicles/train_builder.h"
 
