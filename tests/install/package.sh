@@ -26,7 +26,9 @@ root=$tmp/root
 dpkg -x "$deb" "$root" || { echo "FAIL: dpkg -x could not unpack $deb"; exit 1; }
 for file in usr/games/croptrain usr/share/croptrain/levels.json usr/share/man/man6/croptrain.6.gz \
     usr/share/doc/croptrain/copyright usr/share/doc/croptrain/changelog.gz \
-    usr/share/applications/org.croptrain.game.desktop usr/share/metainfo/org.croptrain.game.metainfo.xml; do
+    usr/share/applications/org.croptrain.game.desktop usr/share/metainfo/org.croptrain.game.metainfo.xml \
+    usr/share/croptrain/music/music_menu.ogg usr/share/croptrain/music/music_hoedown.ogg \
+    usr/share/croptrain/music/music_two_step.ogg; do
     [ -f "$root/$file" ] || fail "the package lacks $file"
 done
 [ -e "$root/usr/share/croptrain/fonts" ] && fail "the package carries its own fonts beside fonts-dejavu-core"
@@ -55,6 +57,15 @@ if [ -s "$tmp/package.png" ] && read -r size colours < <(python3 "$src/tests/e2e
 else
     fail "no readable screenshot from the packaged game"
 fi
+
+# What the packaged game plays, recorded through SDL's disk driver: its own music, not silence.
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$tmp/sound.f32 hidden "$bin" play --size 320x240 --frames 90 \
+    --screenshot "$tmp/sound.png" >/dev/null 2>"$tmp/err" || fail "the packaged game with sound exited $?: $(cat "$tmp/err")"
+level=$(python3 -c "
+import array, math, sys
+a = array.array('f'); a.frombytes(open(sys.argv[1], 'rb').read())
+print(round(10 * math.log10(sum(x * x for x in a) / len(a) + 1e-12)) if a else -120)" "$tmp/sound.f32" 2>/dev/null)
+[ "${level:--120}" -gt -45 ] || fail "the packaged game's menu is silent (${level:-no recording} dBFS)"
 
 [ $failures = 0 ] && echo "the package is lintian clean and its game runs"
 exit $failures

@@ -13,6 +13,8 @@ std::vector<Ref<AudioSource>>& playing() {
     return sources;
 }
 
+float gMasterGain = 1.0f;
+
 struct Published {
     std::mutex mutex;
     std::shared_ptr<const MixSnapshot> latest = std::make_shared<MixSnapshot>();
@@ -42,16 +44,25 @@ size_t AudioMixer::playingCount() {
                                              [](const Ref<AudioSource>& r) { return r && r->isPlaying(); }));
 }
 
+void AudioMixer::setMasterGain(float gain) {
+    gMasterGain = std::isfinite(gain) ? std::clamp(gain, 0.0f, 8.0f) : 1.0f;
+}
+
+float AudioMixer::masterGain() {
+    return gMasterGain;
+}
+
 MixSnapshot AudioMixer::Snapshot() {
     MixSnapshot snap;
     snap.sequence = published().sequence;
+    snap.masterGain = gMasterGain;
     for (const auto& ref : playing()) {
         AudioSource* s = ref.get();
         if (!s || !s->isPlaying()) {
             continue;
         }
-        snap.voices.push_back(
-            MixVoice{s->voiceId(), s->playingClip(), s->time(), s->effectiveVolume(), s->loop});
+        snap.voices.push_back(MixVoice{s->voiceId(), s->playingClip(), s->time(), s->effectiveVolume(),
+                                       s->loop, s->effectivePitch()});
     }
     return snap;
 }
@@ -70,7 +81,9 @@ std::shared_ptr<const MixSnapshot> AudioMixer::Latest() {
     return p.latest;
 }
 
-MixRenderer::MixRenderer(int outputRate) : outputRate_(std::max(outputRate, 1)) {}
+MixRenderer::MixRenderer(int outputRate)
+    : outputRate_(std::max(outputRate, 1)),
+      limiterRelease_(static_cast<float>(std::exp(-1.0 / (0.08 * outputRate_)))) {}
 
 void MixRenderer::render(const MixSnapshot& snapshot, std::span<float> out) {
     std::fill(out.begin(), out.end(), 0.0f);
@@ -85,6 +98,7 @@ void MixRenderer::render(const MixSnapshot& snapshot, std::span<float> out) {
         const AudioClip* clip = voice.clip.get();
         if (!cur.finished && clip && clip->hasSamples() && clip->length > 0.0f) {
             const double length = clip->length;
+            const double advance = step * voice.pitch;
             for (size_t i = 0; i < out.size(); ++i) {
                 if (cur.position >= length) {
                     if (!voice.loop) {
@@ -95,7 +109,7 @@ void MixRenderer::render(const MixSnapshot& snapshot, std::span<float> out) {
                 }
                 float gain = cur.volume + (voice.volume - cur.volume) * (static_cast<float>(i + 1) / n);
                 out[i] += clip->sampleAt(cur.position) * gain;
-                cur.position += step;
+                cur.position += advance;
             }
         }
         cur.volume = voice.volume;
@@ -103,7 +117,16 @@ void MixRenderer::render(const MixSnapshot& snapshot, std::span<float> out) {
     }
     // Voices missing from the snapshot were stopped: their cursors go with them.
     cursors_.swap(next);
-    for (float& s : out) {
-        s = std::clamp(s, -1.0f, 1.0f);
+    // The master gain ramps like a voice's volume; the envelope follows the loudest recent sample.
+    const float gainFrom = masterGain_;
+    const float gainTo =
+        std::isfinite(snapshot.masterGain) ? std::clamp(snapshot.masterGain, 0.0f, 8.0f) : 1.0f;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const float gain = gainFrom + (gainTo - gainFrom) * (static_cast<float>(i + 1) / n);
+        const float x = out[i] * gain;
+        limiterEnvelope_ = std::max(std::fabs(x), limiterEnvelope_ * limiterRelease_);
+        const float reduce = limiterEnvelope_ > kCeiling ? kCeiling / limiterEnvelope_ : 1.0f;
+        out[i] = std::clamp(x * reduce, -1.0f, 1.0f);
     }
+    masterGain_ = gainTo;
 }
