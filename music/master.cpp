@@ -62,7 +62,8 @@ std::vector<float> limiterGain(const std::vector<float>& s, float makeUp, float 
     const double release = std::exp(-1.0 / (0.15 * rate));
     auto at = [&](long i) {
         if (cyclic) {
-            return s[static_cast<size_t>((i % static_cast<long>(n) + static_cast<long>(n)) % static_cast<long>(n))];
+            return s[static_cast<size_t>((i % static_cast<long>(n) + static_cast<long>(n)) %
+                                         static_cast<long>(n))];
         }
         return i >= 0 && i < static_cast<long>(n) ? s[static_cast<size_t>(i)] : 0.0f;
     };
@@ -125,7 +126,8 @@ int main(int argc, char** argv) {
     }
     std::ofstream(argv[2], std::ios::binary)
         .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size() * 2));
-    std::printf("%s: %.2f s, %.1f LUFS (rendered %.1f), peak %.3f\n", argv[2], static_cast<double>(s.size()) / rate,
-                loudness::integrated(s, rate), before, static_cast<double>(top));
+    std::printf("%s: %.2f s, %.1f LUFS (rendered %.1f), peak %.3f\n", argv[2],
+                static_cast<double>(s.size()) / rate, loudness::integrated(s, rate), before,
+                static_cast<double>(top));
     return 0;
 }

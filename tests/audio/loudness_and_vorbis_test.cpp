@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -22,7 +22,8 @@ namespace {
 std::vector<float> sine(float hz, float amplitude, float seconds, int rate) {
     std::vector<float> s(static_cast<size_t>(seconds * static_cast<float>(rate)));
     for (size_t i = 0; i < s.size(); ++i) {
-        s[i] = amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / rate));
+        s[i] = amplitude *
+               static_cast<float>(std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / rate));
     }
     return s;
 }
@@ -61,7 +62,8 @@ TEST(Loudness, SilenceIsGatedOutAndQuietPassagesDoNotDragTheFigureDown) {
     withGaps.insert(withGaps.end(), quiet.begin(), quiet.end());
     EXPECT_NEAR(loudness::integrated(withGaps, rate), afterSilence, 0.3) << "ungated it would drop by 3 LU";
     EXPECT_EQ(loudness::integrated(std::vector<float>(rate, 0.0f), rate), loudness::kSilence);
-    EXPECT_EQ(loudness::integrated(std::vector<float>(100, 0.5f), rate), loudness::kSilence) << "under a block";
+    EXPECT_EQ(loudness::integrated(std::vector<float>(100, 0.5f), rate), loudness::kSilence)
+        << "under a block";
     const std::vector<double> m = loudness::momentary(withGaps, rate);
     ASSERT_FALSE(m.empty());
     EXPECT_EQ(m.front(), loudness::kSilence);
@@ -109,7 +111,8 @@ TEST_F(VorbisFiles, MissingGarbledAndCutShortFilesAreRefusedWithTheirNameAndNoth
     };
     const Case cases[] = {
         {"missing", dir / "nowhere.ogg", "no such file"},
-        {"not Vorbis", write("text.ogg", "this is not a sound file at all, just some words"), "not an Ogg Vorbis"},
+        {"not Vorbis", write("text.ogg", "this is not a sound file at all, just some words"),
+         "not an Ogg Vorbis"},
         {"empty", write("empty.ogg", ""), "not an Ogg Vorbis"},
         {"cut short", write("short.ogg", whole.substr(0, whole.size() / 2)), "breaks off"},
     };

@@ -55,7 +55,8 @@ TEST_F(MatchAudioTest, PlaysItsLevelsTrackAtTheMusicSettingAndTheMenusMusicStays
     struct Case {
         float music, volume;
     };
-    for (Case c : {Case{1.0f, 0.2f}, Case{0.5f, 0.1f}, Case{0.0f, 0.0f}, Case{3.0f, 0.2f}, Case{std::nanf(""), 0.0f}}) {
+    for (Case c : {Case{1.0f, 0.2f}, Case{0.5f, 0.1f}, Case{0.0f, 0.0f}, Case{3.0f, 0.2f},
+                   Case{std::nanf(""), 0.0f}}) {
         SaveStore::SetFloat("Music", c.music);
         runner.step();
         EXPECT_FLOAT_EQ(match->music->volume, c.volume) << "the slider is heard at once: " << c.music;
@@ -76,7 +77,8 @@ TEST_F(MatchAudioTest, TheMusicStepsBackUnderAJingleAndReturnsAfter) {
     EXPECT_NEAR(match->music->volume, 0.2f, 1e-3f);
     audio->LVL_Complete->Play();
     runner.stepSeconds(0.5f);
-    EXPECT_NEAR(match->music->volume, 0.2f * MatchAudio::kDuckedShare, 0.01f) << "ducked within half a second";
+    EXPECT_NEAR(match->music->volume, 0.2f * MatchAudio::kDuckedShare, 0.01f)
+        << "ducked within half a second";
     runner.stepSeconds(audio->LVL_Complete->clipLength() + 3.0f);
     EXPECT_NEAR(match->music->volume, 0.2f, 0.01f) << "back once the jingle is over";
 }

@@ -33,8 +33,8 @@ constexpr int kRate = 48000;
 constexpr double kQuietestLufs = -22.0;
 constexpr double kLoudestLufs = -15.0;
 constexpr double kEffectOverBedDb = 3.0;  // an effect's first moments over the music and engine under it
-constexpr float kClick = 0.03f;            // a button's click is over in 30 ms
-constexpr float kCut = 0.06f;              // a cut's snaps in 60 ms
+constexpr float kClick = 0.03f;           // a button's click is over in 30 ms
+constexpr float kCut = 0.06f;             // a cut's snaps in 60 ms
 
 struct Cue {
     float at;  // seconds into the script
@@ -119,7 +119,8 @@ protected:
             MixSnapshot snapshot = AudioMixer::Snapshot();
             if (part != Part::All) {
                 for (MixVoice& v : snapshot.voices) {
-                    const bool bed = v.id == audio.BG_Sound->voiceId() || v.id == audio.Harvest_Engine->voiceId() ||
+                    const bool bed = v.id == audio.BG_Sound->voiceId() ||
+                                     v.id == audio.Harvest_Engine->voiceId() ||
                                      (matchMusic() && v.id == matchMusic()->voiceId());
                     if (bed != (part == Part::Bed)) {
                         v.volume = 0.0f;
@@ -143,16 +144,21 @@ protected:
     }
 
     static void expectHeld(const Recording& r, const std::vector<Cue>& cues, const char* what) {
-        const auto clipped = std::count_if(r.mix.begin(), r.mix.end(), [](float s) { return std::fabs(s) >= 0.999f; });
+        const auto clipped =
+            std::count_if(r.mix.begin(), r.mix.end(), [](float s) { return std::fabs(s) >= 0.999f; });
         EXPECT_EQ(clipped, 0) << what << ": clipped samples";
         const double lufs = loudness::integrated(r.mix, kRate);
         EXPECT_GE(lufs, kQuietestLufs) << what;
         EXPECT_LE(lufs, kLoudestLufs) << what;
         std::printf("%s: %.1f LUFS integrated (the music alone %.1f), peak %.3f\n", what, lufs,
                     loudness::integrated(r.bed, kRate),
-                    static_cast<double>(*std::max_element(r.mix.begin(), r.mix.end(),
-                                                          [](float a, float b) { return std::fabs(a) < std::fabs(b); })));
+                    static_cast<double>(*std::max_element(r.mix.begin(), r.mix.end(), [](float a, float b) {
+                        return std::fabs(a) < std::fabs(b);
+                    })));
         for (const Cue& cue : cues) {
+            if (cue.heard <= 0.0f) {
+                continue;  // part of a stretch, checked as one
+            }
             // Its first moments, from the frame it was played in.
             const auto from = static_cast<size_t>(std::ceil(cue.at * 60.0f)) * (kRate / 60);
             const auto length = static_cast<size_t>(cue.heard * kRate);
@@ -162,9 +168,9 @@ protected:
             const double effect = loudness::rmsDb(std::span(r.effects).subspan(from, length));
             const double bed = loudness::rmsDb(std::span(r.bed).subspan(from, length));
             EXPECT_GE(effect - bed, cue.over) << what << ": " << cue.what << " at " << cue.at << " s is "
-                                                      << effect << " dBFS over a bed of " << bed;
-            std::printf("  %-22s %5.1f s: %+5.1f dB over the music\n", cue.what.c_str(), static_cast<double>(cue.at),
-                        effect - bed);
+                                              << effect << " dBFS over a bed of " << bed;
+            std::printf("  %-22s %5.1f s: %+5.1f dB over the music\n", cue.what.c_str(),
+                        static_cast<double>(cue.at), effect - bed);
         }
     }
 };
@@ -183,13 +189,17 @@ TEST_F(MixCheck, TheMenuHoldsItsLevelAndItsButtonsAndJinglesStandOut) {
 
 TEST_F(MixCheck, AMatchHoldsItsLevelAndItsEffectsStandOut) {
     std::vector<Cue> cues;
-    // Cutting through a row of crops, then a pause, and again.
-    for (float t = 1.0f; t < 6.0f; t += 0.35f) {
+    // Now and then a crop on its own, then a run through the field: the autopilot takes 40 to 50 crops a
+    // second there, each restarting the cut.
+    for (float t : {1.0f, 1.6f, 2.3f}) {
         cues.push_back({t, "cut", play(&Sound_Manager::Crop_Cutting), kCut});
+    }
+    for (float t = 3.0f; t < 6.0f; t += 1.0f / 45.0f) {
+        cues.push_back({t, "cutting", play(&Sound_Manager::Crop_Cutting), 0.0f});
     }
     cues.push_back({7.0f, "cart picked up", play(&Sound_Manager::Cart_Collecting)});
     cues.push_back({9.0f, "level up", play(&Sound_Manager::LVL_Complete)});
-        // A rival's crash is played at 0.3, far across the field: heard, but no louder than the music.
+    // A rival's crash is played at 0.3, far across the field: heard, but no louder than the music.
     cues.push_back({12.0f, "rival crash", [](Sound_Manager& a) { a.CarCrashSound(0.3f); }, 0.1f, 0.0});
     cues.push_back({15.0f, "crash", [](Sound_Manager& a) { a.CarCrashSound(1.0f); }});
     cues.push_back({18.0f, "success", [](Sound_Manager& a) {
@@ -204,9 +214,17 @@ TEST_F(MixCheck, AMatchHoldsItsLevelAndItsEffectsStandOut) {
     cues.push_back({25.0f, "button", play(&Sound_Manager::BT_Sound), kClick});
     std::sort(cues.begin(), cues.end(), [](const Cue& a, const Cue& b) { return a.at < b.at; });
     std::vector<Cue> heard;
-    std::copy_if(cues.begin(), cues.end(), std::back_inserter(heard), [](const Cue& c) { return c.what != "coin count ends"; });
+    std::copy_if(cues.begin(), cues.end(), std::back_inserter(heard),
+                 [](const Cue& c) { return c.what != "coin count ends"; });
     const Recording r = record(cues, 27.0f, true);
     expectHeld(r, heard, "a match");
+    // Cutting through the field is a texture, heard all along with the music, never drowning it.
+    const std::span<const float> run = std::span(r.effects).subspan(3 * kRate, 3 * kRate);
+    const double cutting = loudness::integrated(run, kRate) -
+                           loudness::integrated(std::span(r.bed).subspan(3 * kRate, 3 * kRate), kRate);
+    EXPECT_GE(cutting, -3.0) << "the cutting is lost under the music";
+    EXPECT_LE(cutting, 6.0) << "the cutting drowns the music";
+    std::printf("  cutting through the field: %+.1f LU against the music\n", cutting);
 }
 
 // Each track as rendered: one to three minutes, and the end flowing into the start as the piece would.
@@ -221,8 +239,9 @@ TEST_F(MixCheck, TracksLastMinutesAndLoopWithoutASeam) {
         const int rate = track.sampleRate;
         EXPECT_GE(track.seconds(), 60.0f) << name;
         EXPECT_LE(track.seconds(), 180.0f) << name;
-        const auto peak = std::fabs(*std::max_element(track.samples.begin(), track.samples.end(),
-                                                      [](float a, float b) { return std::fabs(a) < std::fabs(b); }));
+        const auto peak =
+            std::fabs(*std::max_element(track.samples.begin(), track.samples.end(),
+                                        [](float a, float b) { return std::fabs(a) < std::fabs(b); }));
         EXPECT_LT(peak, 1.0f) << name << " clips";
 
         const auto window = static_cast<size_t>(0.05 * rate);
@@ -231,7 +250,8 @@ TEST_F(MixCheck, TracksLastMinutesAndLoopWithoutASeam) {
         const auto first = all.first(window);
         // A downbeat comes in a little louder and brighter than the beat before it ended; a gap before it, or
         // a tail cut off, differs by far more.
-        EXPECT_NEAR(loudness::rmsDb(last), loudness::rmsDb(first), 6.0) << name << ": the level jumps at the loop";
+        EXPECT_NEAR(loudness::rmsDb(last), loudness::rmsDb(first), 6.0)
+            << name << ": the level jumps at the loop";
         // Brightness: the level of the sample-to-sample change, which a click or a cut-off tail shows.
         auto brightness = [](std::span<const float> s) {
             std::vector<float> d(s.size() - 1);
@@ -243,14 +263,16 @@ TEST_F(MixCheck, TracksLastMinutesAndLoopWithoutASeam) {
         EXPECT_NEAR(brightness(last), brightness(first), 6.0) << name << ": the sound changes at the loop";
         float steepest = 0.0f;
         for (size_t i = 1; i < window; ++i) {
-            steepest = std::max({steepest, std::fabs(first[i] - first[i - 1]), std::fabs(last[i] - last[i - 1])});
+            steepest =
+                std::max({steepest, std::fabs(first[i] - first[i - 1]), std::fabs(last[i] - last[i - 1])});
         }
         EXPECT_LE(std::fabs(first.front() - last.back()), steepest) << name << ": a click where it repeats";
 
         // Sections: over the track, the loudness of its 10-second stretches moves, as a piece with an intro,
         // verses and a bridge does, and never drops out.
         std::vector<double> stretches;
-        for (size_t at = 0; at + 10 * static_cast<size_t>(rate) <= track.samples.size(); at += 10 * static_cast<size_t>(rate)) {
+        for (size_t at = 0; at + 10 * static_cast<size_t>(rate) <= track.samples.size();
+             at += 10 * static_cast<size_t>(rate)) {
             stretches.push_back(loudness::integrated(all.subspan(at, 10 * static_cast<size_t>(rate)), rate));
         }
         const auto [low, high] = std::minmax_element(stretches.begin(), stretches.end());

@@ -94,11 +94,15 @@ void MixRenderer::render(const MixSnapshot& snapshot, std::span<float> out) {
     for (const MixVoice& voice : snapshot.voices) {
         auto it =
             std::find_if(cursors_.begin(), cursors_.end(), [&](const Cursor& c) { return c.id == voice.id; });
-        Cursor cur = it != cursors_.end() ? *it : Cursor{voice.id, voice.playhead, voice.volume, false};
+        Cursor cur = it != cursors_.end() ? *it : Cursor{voice.id, voice.playhead, voice.volume, false,
+                                                         nullptr,  false,          0.0};
+        cur.clip = voice.clip;
+        cur.loop = voice.loop;
+        cur.advance = step * voice.pitch;
         const AudioClip* clip = voice.clip.get();
         if (!cur.finished && clip && clip->hasSamples() && clip->length > 0.0f) {
             const double length = clip->length;
-            const double advance = step * voice.pitch;
+            const double advance = cur.advance;
             for (size_t i = 0; i < out.size(); ++i) {
                 if (cur.position >= length) {
                     if (!voice.loop) {
@@ -115,7 +119,29 @@ void MixRenderer::render(const MixSnapshot& snapshot, std::span<float> out) {
         cur.volume = voice.volume;
         next.push_back(cur);
     }
-    // Voices missing from the snapshot were stopped: their cursors go with them.
+    // Voices missing from the snapshot were stopped or restarted: each fades out over a few milliseconds,
+    // since cutting a wave off mid-swing clicks, then its cursor goes.
+    const size_t fade = std::min(out.size(), static_cast<size_t>(kStopFadeSeconds * outputRate_));
+    for (const Cursor& old : cursors_) {
+        const bool kept =
+            std::any_of(next.begin(), next.end(), [&old](const Cursor& c) { return c.id == old.id; });
+        const AudioClip* clip = old.clip.get();
+        if (kept || old.finished || !clip || !clip->hasSamples() || clip->length <= 0.0f) {
+            continue;
+        }
+        double position = old.position;
+        for (size_t i = 0; i < fade; ++i) {
+            if (position >= clip->length) {
+                if (!old.loop) {
+                    break;
+                }
+                position -= clip->length * std::floor(position / clip->length);
+            }
+            const float gain = old.volume * (1.0f - static_cast<float>(i + 1) / static_cast<float>(fade));
+            out[i] += clip->sampleAt(position) * gain;
+            position += old.advance;
+        }
+    }
     cursors_.swap(next);
     // The master gain ramps like a voice's volume; the envelope follows the loudest recent sample.
     const float gainFrom = masterGain_;

@@ -126,28 +126,31 @@ std::vector<float> coinCount(int rate) {
     return b.take();
 }
 
-// Stalks going through the blades: a swish that opens up, three crisp snaps and a soft thump under them.
-// 0.3 s long: the cutter watches this sound to know the harvester is still cutting.
+// Stalks going through the blades: a light tick of the knives, then a swish and two snaps as the stalks
+// fall. Cutting through a field restarts it dozens of times a second, so its first 25 ms are what is heard
+// then: a soft, bright tick that blurs into a steady threshing rustle under the music, with nothing low to
+// drone; a crop cut on its own is heard whole, snaps and all. 0.3 s
+// long: the cutter watches this sound to know the harvester is still cutting.
 std::vector<float> cropCut(int rate) {
     Buffer b(rate, 0.3f, false, 29);
-    b.add(Noise{.duration = 0.09f,
-                .amplitude = 0.6f,
-                .envelope = {.attack = 0.008f, .decay = 0.1f, .sustain = 0.2f, .release = 0.08f},
+    b.add(Noise{.duration = 0.01f,
+                .amplitude = 0.15f,
+                .envelope = {.attack = 0.003f, .decay = 0.022f, .release = 0.01f},
+                .lowpass = 0.7f,
+                .highpass = 0.25f});
+    b.add(Noise{.start = 0.025f,
+                .duration = 0.08f,
+                .amplitude = 0.45f,
+                .envelope = {.attack = 0.015f, .decay = 0.1f, .sustain = 0.2f, .release = 0.08f},
                 .lowpass = 0.45f,
-                .highpass = 0.2f});
-    for (auto [at, level] :
-         std::array<std::pair<float, float>, 3>{{{0.015f, 0.8f}, {0.05f, 0.6f}, {0.09f, 0.45f}}}) {
+                .highpass = 0.15f});
+    for (auto [at, level] : std::array<std::pair<float, float>, 2>{{{0.05f, 0.6f}, {0.09f, 0.4f}}}) {
         b.add(Noise{.start = at,
                     .duration = 0.003f,
                     .amplitude = level,
                     .envelope = {.attack = 0.0005f, .decay = 0.008f, .release = 0.005f},
                     .highpass = 0.3f});
     }
-    b.add(Note{.duration = 0.04f,
-               .frequency = 150.0f,
-               .frequencyEnd = 90.0f,
-               .amplitude = 0.35f,
-               .envelope = {.attack = 0.002f, .decay = 0.06f, .release = 0.02f}});
     b.normalise(0.8f);
     return b.take();
 }

@@ -17,7 +17,7 @@ class MatchAudio : public Component {
 public:
     Ref<AudioSource> music;
 
-    static constexpr float kMusicShare = 0.2f;   // of the "Music" setting, as the menu's music
+    static constexpr float kMusicShare = 0.2f;    // of the "Music" setting, as the menu's music
     static constexpr float kDuckedShare = 0.45f;  // of that while a jingle plays over it
     static constexpr float kIdlePitch = 0.75f;
     static constexpr float kTopPitch = 1.3f;

@@ -59,11 +59,13 @@ public:
     // Overwrites `out` (mono) with the snapshot's voices mixed, `out.size()` samples at the output rate.
     // Volume changes ramp over the buffer instead of jumping, which would click. The mix then goes through
     // the master gain and a limiter: peaks above kCeiling are turned down at once and let back up over
-    // about 80 ms, so sounds that pile up never clip.
+    // about 80 ms, so sounds that pile up never clip. A voice that stops or restarts fades out over
+    // kStopFadeSeconds instead of being cut off mid-swing, which would click.
     void render(const MixSnapshot& snapshot, std::span<float> out);
     int outputRate() const { return outputRate_; }
 
     static constexpr float kCeiling = 0.98f;
+    static constexpr float kStopFadeSeconds = 0.005f;
 
 private:
     struct Cursor {
@@ -71,6 +73,9 @@ private:
         double position;
         float volume;
         bool finished;
+        std::shared_ptr<const AudioClip> clip;  // kept for the fade after a stop
+        bool loop = false;
+        double advance = 0.0;  // seconds of clip per output sample
     };
     int outputRate_;
     float limiterEnvelope_ = 0.0f;
