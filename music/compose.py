@@ -519,8 +519,8 @@ def jingle_upgrade():
 PIECES = [
     # name, composer, loops, what it is for
     ("music_menu", front_porch, True, "the menu"),
-    ("music_hoedown", harvest_hoedown, True, "matches of the even levels (1, 3, 5 ... counting from 1)"),
-    ("music_two_step", tractor_two_step, True, "matches of the odd levels (2, 4, 6 ...)"),
+    ("music_hoedown", harvest_hoedown, True, "matches of levels 1, 3, 5, 7 and 9"),
+    ("music_two_step", tractor_two_step, True, "matches of levels 2, 4, 6, 8 and 10"),
     ("jingle_success", jingle_success, False, "success and level up"),
     ("jingle_failure", jingle_failure, False, "failure"),
     ("jingle_purchase", jingle_purchase, False, "a vehicle bought"),
