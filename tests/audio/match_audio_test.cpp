@@ -17,6 +17,7 @@
 #include "engine/platform/save_store.h"
 #include "game/content/audio/audio_bank.h"
 #include "game/data/sound_manager.h"
+#include "game/sim/match_runner.h"
 #include "tests/support/headless_runner.h"
 #include "tests/support/shipped_game.h"
 
@@ -97,6 +98,38 @@ TEST_F(MatchAudioTest, TheEngineRevsWithSpeedFromIdleToItsTop) {
     audio->Harvest_Engine->Play();
     runner.stepSeconds(2.0f);
     EXPECT_NEAR(audio->Harvest_Engine->pitch, MatchAudio::kIdlePitch, 0.01f);
+}
+
+// A real match as `croptrain sim` plays it, from the menu: the level's track plays, the menu's music is
+// silent, and the engine revs up as the harvester drives off.
+TEST(MatchAudioScene, ARealMatchPlaysItsTrackAndRevsItsEngine) {
+    for (int level : {0, 1}) {
+        SCOPED_TRACE("level " + std::to_string(level + 1));
+        prepareShippedGame();
+        sim::MatchConfig config;
+        config.level = level;
+        config.driver = sim::Driver::Autopilot;
+        sim::MatchSession session(config);
+        ASSERT_TRUE(session.started());
+        for (int frame = 0; frame < 30; ++frame) {
+            session.step();
+        }
+        ASSERT_TRUE(Sound_Manager::instance);
+        Sound_Manager& audio = *Sound_Manager::instance;
+        GameObject* music = GameObject::Find("Match_Music");
+        ASSERT_TRUE(music);
+        auto* source = music->GetComponent<AudioSource>();
+        EXPECT_TRUE(source->isPlaying());
+        EXPECT_EQ(source->clip, content::matchTrackForLevel(level));
+        EXPECT_FLOAT_EQ(audio.BG_Sound->volume, 0.0f) << "the menu's music is silent in a match";
+        EXPECT_TRUE(audio.BG_Sound->isPlaying()) << "and carries on for the way back";
+        const float idle = audio.Harvest_Engine->pitch;
+        for (int frame = 0; frame < 240 && !session.over(); ++frame) {
+            session.step();
+        }
+        EXPECT_TRUE(audio.Harvest_Engine->isPlaying());
+        EXPECT_GT(audio.Harvest_Engine->pitch, MatchAudio::kIdlePitch + 0.15f) << "revved up from " << idle;
+    }
 }
 
 TEST(AudioPitch, APitchedSourceRunsFasterAndTheMixerPlaysItFaster) {
