@@ -460,6 +460,75 @@ def tractor_two_step():
     return s, beat
 
 
+# ---- A match: "Sunday Picnic", A major, 120 beats a minute, light and bouncy: whistle, marimba, pizzicato. ----
+
+def sunday_picnic():
+    s = Score("Sunday Picnic", 120, seed=9)
+    s.instrument(0, STEEL_GUITAR, 90, 44, 40)
+    s.instrument(1, ACOUSTIC_BASS, 94, 64, 20)
+    s.instrument(2, WHISTLE, 92, 76, 55)
+    s.instrument(3, CLARINET, 92, 70, 55)
+    s.instrument(4, PIZZ, 84, 90, 45)
+    s.instrument(5, MARIMBA, 100, 56, 45)
+    s.instrument(6, GLOCK, 66, 96, 60)
+    melody_a = ("e5/1 a5/1 c#6/1.5 b5/.5 a5/1 f#5/1 d5/2 c#5/.5 e5/.5 a5/1 e5/1 c#5/1 b4/3 r/1 "
+                "c#5/1 e5/1 a5/1 b5/1 c#6/1 b5/1 a5/1 f#5/1 e5/1 g#5/1 b5/1 d6/1 c#6/3 r/1")
+    melody_b = ("f#5/1.5 e5/.5 d5/1 f#5/1 a5/2 f#5/2 e5/1.5 d5/.5 c#5/1 e5/1 a5/3 r/1 "
+                "d5/1 f#5/1 b5/1.5 a5/.5 g#5/1 f#5/1 e5/2 c#5/1 e5/1 a5/1 c#6/1 b5/2 g#5/1 r/1")
+    bridge = ("c#5/2 f#5/2 a5/2 f#5/2 e5/2 c#5/1 e5/1 g#5/4 a5/2 c#6/2 d6/2 a5/2 b5/2 d6/1 f#5/1 "
+              "e5/2 g#5/1 b5/1")
+    # The last bar runs up into the first: the loop comes round without a gap.
+    tag = "f#5/1 a5/1 d6/2 c#6/2 a5/2 b5/1 g#5/1 e5/1 g#5/1 b5/1 g#5/.5 a5/.5 b5/.5 c#6/.5 d6/.5 b5/.5"
+    sections = [
+        ("intro", "A D E E7", None),
+        ("A", "A D A E A D E A", melody_a),
+        ("B", "D D A A Bm E A E7", melody_b),
+        ("A2", "A D A E A D E A", melody_a),
+        ("solo", "A F#m D E A F#m D E", None),
+        ("bridge", "F#m D A E F#m D Bm E", bridge),
+        ("A3", "A D A E A D E A", melody_a),
+        ("tag", "D A E E7", tag),
+    ]
+    beat = 0.0
+    for name, progression, line in sections:
+        chords = bars(progression)
+        start = beat
+        for i, chord in enumerate(chords):
+            b = start + 4 * i
+            last = i == len(chords) - 1
+            picked_guitar(s, 0, b, chord, 70)
+            if name != "intro" or i >= 2:
+                walk = chords[i + 1] if i + 1 < len(chords) and i % 4 == 3 else None
+                if name == "tag" and last:
+                    walk = "A"  # back to the top
+                boom_chick_bass(s, 1, b, chord, 88, walk)
+            if name != "bridge":
+                strummed_guitar(s, 4, b, chord, 72)
+            else:
+                pad(s, 4, b, chord, 60)
+            if name != "intro":
+                drums_brush(s, b, 72 if name not in ("bridge", "solo") else 62)
+            if name in ("intro", "A2"):
+                glock_sparkle(s, 6, b, chord, 64 if name == "A2" else 72)
+            if name == "solo":
+                # The marimba's turn: runs over the chord, up one bar and down the next.
+                tones = chord_tones(chord)
+                run = sorted({near(t, 72) for t in tones} | {near(t, 79) for t in tones})
+                order = run + run[::-1][1:3] if i % 2 == 0 else run[::-1] + run[1:3]
+                for k, n in enumerate(order[:8]):
+                    s.note(5, b + k * 0.5, 0.45, n, 92 - (k % 2) * 12)
+            if last and name in ("A", "A3", "tag"):
+                for k in range(4):
+                    s.note(9, b + 3 + k * 0.25, 0.25, SNARE, 44 + k * 6)
+        if line:
+            channel = {"B": 3, "bridge": 3}.get(name, 2)
+            s.melody(channel, start, line, 88)
+            if name == "A3":
+                s.melody(5, start, line, 60, octave_shift=-1)
+        beat = start + 4 * len(chords)
+    return s, beat
+
+
 # ---- Jingles: short, never looped. ----
 
 def jingle_success():
@@ -519,8 +588,9 @@ def jingle_upgrade():
 PIECES = [
     # name, composer, loops, what it is for
     ("music_menu", front_porch, True, "the menu"),
-    ("music_hoedown", harvest_hoedown, True, "matches of levels 1, 3, 5, 7 and 9"),
-    ("music_two_step", tractor_two_step, True, "matches of levels 2, 4, 6, 8 and 10"),
+    ("music_hoedown", harvest_hoedown, True, "matches of levels 1, 4, 7 and 10"),
+    ("music_two_step", tractor_two_step, True, "matches of levels 2, 5 and 8"),
+    ("music_picnic", sunday_picnic, True, "matches of levels 3, 6 and 9"),
     ("jingle_success", jingle_success, False, "success and level up"),
     ("jingle_failure", jingle_failure, False, "failure"),
     ("jingle_purchase", jingle_purchase, False, "a vehicle bought"),

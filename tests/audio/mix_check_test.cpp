@@ -227,22 +227,23 @@ TEST_F(MixCheck, AMatchHoldsItsLevelAndItsEffectsStandOut) {
     std::printf("  cutting through the field: %+.1f LU against the music\n", cutting);
 }
 
-// Each track as rendered: one to three minutes, and the end flowing into the start as the piece would.
+// Each clip as rendered within full scale; each track one to three minutes, sectioned, and its end flowing
+// into its start as the piece would.
 TEST_F(MixCheck, TracksLastMinutesAndLoopWithoutASeam) {
     for (std::string_view name : content::renderedClipNames()) {
-        if (name.substr(0, 6) != "music_") {
-            continue;
-        }
         DecodedAudio track;
         std::string error;
         ASSERT_TRUE(decodeVorbisFile(content::renderedClipFile(name), track, error)) << error;
         const int rate = track.sampleRate;
-        EXPECT_GE(track.seconds(), 60.0f) << name;
-        EXPECT_LE(track.seconds(), 180.0f) << name;
         const auto peak =
             std::fabs(*std::max_element(track.samples.begin(), track.samples.end(),
                                         [](float a, float b) { return std::fabs(a) < std::fabs(b); }));
         EXPECT_LT(peak, 1.0f) << name << " clips";
+        if (!name.starts_with("music_")) {
+            continue;  // a jingle: played once, never looped
+        }
+        EXPECT_GE(track.seconds(), 60.0f) << name;
+        EXPECT_LE(track.seconds(), 180.0f) << name;
 
         const auto window = static_cast<size_t>(0.05 * rate);
         const std::span<const float> all(track.samples);

@@ -234,7 +234,7 @@ constexpr std::array<ClipRecipe, 7> kRecipes{{
 // track when a match of its level is built.
 constexpr std::array<std::string_view, 5> kServiceClips{kMenuTrack, "jingle_success", "jingle_failure",
                                                         "jingle_purchase", "jingle_upgrade"};
-constexpr std::array<std::string_view, 2> kMatchTracks{"music_hoedown", "music_two_step"};
+constexpr std::array<std::string_view, 3> kMatchTracks{"music_hoedown", "music_two_step", "music_picnic"};
 
 struct SourceDef {
     Ref<AudioSource> Sound_Manager::*field;
@@ -302,7 +302,7 @@ bool RegisterRenderedClip(std::string_view name) {
 }
 
 std::string_view matchTrackForLevel(int level) {
-    // Levels take turns, so two levels in a row never sound the same.
+    // The levels take the tracks in turn, so two levels in a row never sound the same.
     const auto i = static_cast<size_t>(level < 0 ? -level : level) % kMatchTracks.size();
     return kMatchTracks[i];
 }
