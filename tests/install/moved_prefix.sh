@@ -33,7 +33,8 @@ for file in bin/croptrain share/croptrain/levels.json share/croptrain/fonts/Deja
     share/icons/hicolor/16x16/apps/org.croptrain.game.png share/icons/hicolor/512x512/apps/org.croptrain.game.png \
     share/man/man6/croptrain.6.gz share/doc/croptrain/copyright share/doc/croptrain/changelog.gz \
     share/croptrain/music/music_menu.ogg share/croptrain/music/music_hoedown.ogg \
-    share/croptrain/music/music_two_step.ogg share/croptrain/music/jingle_success.ogg; do
+    share/croptrain/music/music_two_step.ogg share/croptrain/music/music_picnic.ogg \
+    share/croptrain/music/jingle_success.ogg; do
     [ -f "$tmp/first/$file" ] || fail "the install lacks $file"
 done
 appstreamcli validate-tree --no-net "$tmp/first" >"$tmp/tree.out" 2>&1 ||

@@ -28,7 +28,7 @@ for file in usr/games/croptrain usr/share/croptrain/levels.json usr/share/man/ma
     usr/share/doc/croptrain/copyright usr/share/doc/croptrain/changelog.gz \
     usr/share/applications/org.croptrain.game.desktop usr/share/metainfo/org.croptrain.game.metainfo.xml \
     usr/share/croptrain/music/music_menu.ogg usr/share/croptrain/music/music_hoedown.ogg \
-    usr/share/croptrain/music/music_two_step.ogg; do
+    usr/share/croptrain/music/music_two_step.ogg usr/share/croptrain/music/music_picnic.ogg; do
     [ -f "$root/$file" ] || fail "the package lacks $file"
 done
 [ -e "$root/usr/share/croptrain/fonts" ] && fail "the package carries its own fonts beside fonts-dejavu-core"
