@@ -55,8 +55,7 @@ void addAssetsCommand(CLI::App& app, const CommonOptions& options, int& status) 
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{std::string(build_info::kProductName) +
-                 ": drive a harvester train, cut crops, beat the rivals"};
+    CLI::App app{std::string(build_info::kProductName) + ": " + build_info::kSummary};
     app.set_version_flag("--version", build_info::kVersion);
     CommonOptions options;
     int status = kExitOk;

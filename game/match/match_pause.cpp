@@ -154,5 +154,5 @@ void MatchPause::SoundLevelChanged(float value) {
 
 void MatchPause::MusicLevelChanged(float value) {
     SaveStore::SetFloat("Music", std::clamp(value, 0.0f, 1.0f));
-    // No music plays during a match; the menu picks the level up.
+    // The match's own music follows the setting from the next frame; the menu's picks it up on the way back.
 }

@@ -74,7 +74,7 @@ TEST_F(AudioMixerTest, RendererKeepsItsOwnPlayheadsAndRampsVolume) {
     auto clip = rampClip(20);
     MixRenderer renderer(100);
     std::array<float, 8> out{};
-    MixSnapshot snap{1, {MixVoice{7, clip, 0.05, 1.0f, false}}};
+    MixSnapshot snap{1, {MixVoice{7, clip, 0.05, 1.0f, false, 1.0f}}};
 
     renderer.render(snap, out);
     EXPECT_NEAR(out[0], 0.05f, 1e-4f) << "a new voice starts at the snapshot's playhead";
@@ -86,13 +86,13 @@ TEST_F(AudioMixerTest, RendererKeepsItsOwnPlayheadsAndRampsVolume) {
     renderer.render(snap, out);
     EXPECT_NEAR(out[0], 0.0f, 1e-4f) << "and stays ended while the snapshot still lists it";
 
-    snap.voices[0] = MixVoice{8, clip, 0.15, 1.0f, true};
+    snap.voices[0] = MixVoice{8, clip, 0.15, 1.0f, true, 1.0f};
     renderer.render(snap, out);
     EXPECT_NEAR(out[4], 0.19f, 1e-4f);
     EXPECT_NEAR(out[5], 0.0f, 1e-4f) << "a loop wraps to its start";
     EXPECT_NEAR(out[6], 0.01f, 1e-4f);
 
-    snap.voices[0] = MixVoice{9, clip, 0.10, 1.0f, false};
+    snap.voices[0] = MixVoice{9, clip, 0.10, 1.0f, false, 1.0f};
     renderer.render(snap, out);
     snap.voices[0].volume = 0.0f;
     renderer.render(snap, out);

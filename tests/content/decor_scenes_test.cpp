@@ -171,7 +171,7 @@ namespace {
 // The menu with its decorations, headless; they find the menu's own objects by name, so a renamed one
 // shows here.
 TEST(MenuDecor, TheMenusCoinSpinsItsButtonsCallAndFarmersStandInItsFarm) {
-    Resources::setRoot(CROPTRAIN_TEST_DATA "/../../assets");
+    Resources::setRoot(shippedAssetsFolder());
     content::RegisterScenes();
     HeadlessRunner runner;
     runner.loadScene("Splash");

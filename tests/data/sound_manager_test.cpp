@@ -185,7 +185,7 @@ TEST_F(SoundManagerTest, MissingSourcesAreLoggedAndSkipped) {
 // The clips themselves, as the bank synthesises them.
 TEST(AudioBank, ClipsAreDeterministicInRangeAndLoopsHaveNoSeam) {
     constexpr int rate = content::kAudioSampleRate;
-    ASSERT_EQ(content::clipRecipes().size(), 12u);
+    ASSERT_EQ(content::clipRecipes().size(), 7u);
     for (const content::ClipRecipe& r : content::clipRecipes()) {
         const std::vector<float> s = r.synthesise(rate);
         ASSERT_FALSE(s.empty()) << r.name;

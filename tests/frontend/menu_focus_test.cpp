@@ -13,13 +13,14 @@
 #include "game/content/scenes/scenes.h"
 #include "game/frontend/splash.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/shipped_game.h"
 
 namespace {
 
 class MenuFocusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Resources::setRoot(CROPTRAIN_TEST_DATA "/../../assets");
+        Resources::setRoot(shippedAssetsFolder());
         content::RegisterScenes();
         SceneManager::RegisterScene("PlayArea", [] { GameObject::Create("match"); });
         runner.loadScene("Splash");

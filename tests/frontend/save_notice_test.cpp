@@ -12,6 +12,7 @@
 #include "game/data/level_manager.h"
 #include "tests/support/headless_runner.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/shipped_game.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ TEST(SaveNotice, StaysUpInEitherSceneWhileProgressIsNotSavedAndGoesWhenItIs) {
     for (const char* scene : {"Splash", "PlayArea"}) {
         SCOPED_TRACE(scene);
         HeadlessRunner runner;
-        Resources::setRoot(CROPTRAIN_TEST_DATA "/../../assets");
+        Resources::setRoot(shippedAssetsFolder());
         content::RegisterScenes();
         ASSERT_EQ(SaveStore::openFile(notAFile).status, SaveOpenStatus::InMemory);
         runner.loadScene(scene);

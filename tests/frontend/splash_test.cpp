@@ -22,6 +22,7 @@
 #include "game/data/sound_manager.h"
 #include "game/upgrades/upgrade_manager.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/shipped_game.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ namespace {
 class SplashTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Resources::setRoot(CROPTRAIN_TEST_DATA "/../../assets");
+        Resources::setRoot(shippedAssetsFolder());
         content::RegisterScenes();
         SceneManager::RegisterScene("PlayArea", [] { GameObject::Create("match"); });
         Splash::quitApplication = [this] { ++quits; };

@@ -30,7 +30,11 @@ fi
 for file in bin/croptrain share/croptrain/levels.json share/croptrain/fonts/DejaVuSans.ttf \
     share/croptrain/fonts/DejaVuSans-Bold.ttf share/applications/org.croptrain.game.desktop \
     share/metainfo/org.croptrain.game.metainfo.xml share/icons/hicolor/scalable/apps/org.croptrain.game.svg \
-    share/icons/hicolor/16x16/apps/org.croptrain.game.png share/icons/hicolor/512x512/apps/org.croptrain.game.png; do
+    share/icons/hicolor/16x16/apps/org.croptrain.game.png share/icons/hicolor/512x512/apps/org.croptrain.game.png \
+    share/man/man6/croptrain.6.gz share/doc/croptrain/copyright share/doc/croptrain/changelog.gz \
+    share/croptrain/music/music_menu.ogg share/croptrain/music/music_hoedown.ogg \
+    share/croptrain/music/music_two_step.ogg share/croptrain/music/music_picnic.ogg \
+    share/croptrain/music/jingle_success.ogg; do
     [ -f "$tmp/first/$file" ] || fail "the install lacks $file"
 done
 appstreamcli validate-tree --no-net "$tmp/first" >"$tmp/tree.out" 2>&1 ||
@@ -40,26 +44,10 @@ cp -a "$tmp/first" "$tmp/moved" && rm -rf "$tmp/first"
 bin=$tmp/moved/bin/croptrain
 installed=$tmp/moved/share/croptrain
 
-# Runs a command with the checkout, the build tree and the system fonts hidden under empty folders. Without
-# mount namespaces (a locked-down container) the command runs as it is and the run says so once.
-hide=(unshare -m)
-[ "$(id -u)" -eq 0 ] || hide=(unshare -r -m)
-if ! "${hide[@]}" mount -t tmpfs none "$tmp" 2>"$tmp/unshare.err"; then
-    echo "note: cannot hide the checkout here ($(head -1 "$tmp/unshare.err")); the moved prefix is still checked"
-    hide=()
-fi
-hidden() {
-    if [ ${#hide[@]} = 0 ]; then
-        "$@"
-        return
-    fi
-    HIDE_BUILD=$build HIDE_SRC=$src "${hide[@]}" bash -c '
-        set -e
-        for dir in /usr/share/fonts/truetype/dejavu "$HIDE_BUILD" "$HIDE_SRC"; do
-            [ -d "$dir" ] && mount -t tmpfs none "$dir"
-        done
-        exec "$@"' hidden "$@"
-}
+# The checkout, the build tree and the system fonts hidden: only the moved prefix can serve.
+. "$here/hide.bash"
+hide_init "$tmp"
+hidden() { hidden_dirs /usr/share/fonts/truetype/dejavu "$build" "$src" -- "$@"; }
 if [ ${#hide[@]} != 0 ]; then
     hidden test -e "$src/CMakeLists.txt" && fail "the checkout is still in reach inside the hidden run"
 fi

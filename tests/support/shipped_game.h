@@ -1,14 +1,20 @@
 #pragma once
-// The game as it ships, for the tests that run the real scenes: the checkout's assets, with the level
-// catalogue read from them afresh.
+// The game as it ships, for the tests that run the real scenes: the build's assets (the checkout's, with
+// the music rendered from its scores), with the level catalogue read from them afresh.
+
+#include <filesystem>
 
 #include "engine/core/resources.h"
 #include "engine/platform/save_store.h"
 #include "game/data/level_manager.h"
 #include "game/sim/match_runner.h"
 
+inline std::filesystem::path shippedAssetsFolder() {
+    return std::filesystem::path(CROPTRAIN_BINARY).parent_path() / "assets";
+}
+
 inline void useShippedAssets() {
-    Resources::setRoot(CROPTRAIN_TEST_DATA "/../../assets");
+    Resources::setRoot(shippedAssetsFolder());
     Level_Manager::Unload();
 }
 

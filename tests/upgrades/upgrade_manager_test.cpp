@@ -17,6 +17,7 @@
 #include "game/frontend/splash.h"
 #include "tests/support/headless_runner.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/shipped_game.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ namespace {
 class UpgradeShop : public ::testing::Test {
 protected:
     void SetUp() override {
-        Resources::setRoot(CROPTRAIN_TEST_DATA "/../../assets");
+        Resources::setRoot(shippedAssetsFolder());
         content::RegisterScenes();
         SceneManager::RegisterScene("PlayArea", [] { GameObject::Create("match"); });
         openMenu();

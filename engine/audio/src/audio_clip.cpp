@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/audio/vorbis_file.h"
 #include "engine/core/log.h"
 
 namespace {
@@ -11,6 +12,7 @@ std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>>& bank() {
     static std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips;
     return clips;
 }
+bool decodingFiles = false;
 }  // namespace
 
 float AudioClip::sampleAt(double seconds) const {
@@ -66,6 +68,34 @@ void AudioClips::Register(std::string name, std::vector<float> samples, int samp
     clip->length = static_cast<float>(static_cast<double>(samples.size()) / sampleRate);
     clip->samples = std::move(samples);
     bank()[std::move(name)] = std::move(clip);
+}
+
+bool AudioClips::RegisterFile(std::string name, const std::filesystem::path& file) {
+    std::string error;
+    if (!decodingFiles) {
+        float seconds = 0.0f;
+        if (!vorbisFileSeconds(file, seconds, error)) {
+            Debug::LogError("audio clip \"" + name + "\": " + error + "; it stays silent");
+            return false;
+        }
+        Register(std::move(name), seconds);
+        return true;
+    }
+    DecodedAudio decoded;
+    if (!decodeVorbisFile(file, decoded, error)) {
+        Debug::LogError("audio clip \"" + name + "\": " + error + "; it stays silent");
+        return false;
+    }
+    Register(std::move(name), std::move(decoded.samples), decoded.sampleRate);
+    return true;
+}
+
+void AudioClips::SetDecodeFiles(bool decode) {
+    decodingFiles = decode;
+}
+
+bool AudioClips::decodeFiles() {
+    return decodingFiles;
 }
 
 bool AudioClips::Has(std::string_view name) {

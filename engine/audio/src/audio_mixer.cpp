@@ -13,6 +13,8 @@ std::vector<Ref<AudioSource>>& playing() {
     return sources;
 }
 
+float gMasterGain = 1.0f;
+
 struct Published {
     std::mutex mutex;
     std::shared_ptr<const MixSnapshot> latest = std::make_shared<MixSnapshot>();
@@ -42,16 +44,25 @@ size_t AudioMixer::playingCount() {
                                              [](const Ref<AudioSource>& r) { return r && r->isPlaying(); }));
 }
 
+void AudioMixer::setMasterGain(float gain) {
+    gMasterGain = std::isfinite(gain) ? std::clamp(gain, 0.0f, 8.0f) : 1.0f;
+}
+
+float AudioMixer::masterGain() {
+    return gMasterGain;
+}
+
 MixSnapshot AudioMixer::Snapshot() {
     MixSnapshot snap;
     snap.sequence = published().sequence;
+    snap.masterGain = gMasterGain;
     for (const auto& ref : playing()) {
         AudioSource* s = ref.get();
         if (!s || !s->isPlaying()) {
             continue;
         }
-        snap.voices.push_back(
-            MixVoice{s->voiceId(), s->playingClip(), s->time(), s->effectiveVolume(), s->loop});
+        snap.voices.push_back(MixVoice{s->voiceId(), s->playingClip(), s->time(), s->effectiveVolume(),
+                                       s->loop, s->effectivePitch()});
     }
     return snap;
 }
@@ -70,7 +81,9 @@ std::shared_ptr<const MixSnapshot> AudioMixer::Latest() {
     return p.latest;
 }
 
-MixRenderer::MixRenderer(int outputRate) : outputRate_(std::max(outputRate, 1)) {}
+MixRenderer::MixRenderer(int outputRate)
+    : outputRate_(std::max(outputRate, 1)),
+      limiterRelease_(static_cast<float>(std::exp(-1.0 / (0.08 * outputRate_)))) {}
 
 void MixRenderer::render(const MixSnapshot& snapshot, std::span<float> out) {
     std::fill(out.begin(), out.end(), 0.0f);
@@ -81,10 +94,15 @@ void MixRenderer::render(const MixSnapshot& snapshot, std::span<float> out) {
     for (const MixVoice& voice : snapshot.voices) {
         auto it =
             std::find_if(cursors_.begin(), cursors_.end(), [&](const Cursor& c) { return c.id == voice.id; });
-        Cursor cur = it != cursors_.end() ? *it : Cursor{voice.id, voice.playhead, voice.volume, false};
+        Cursor cur = it != cursors_.end() ? *it : Cursor{voice.id, voice.playhead, voice.volume, false,
+                                                         nullptr,  false,          0.0};
+        cur.clip = voice.clip;
+        cur.loop = voice.loop;
+        cur.advance = step * voice.pitch;
         const AudioClip* clip = voice.clip.get();
         if (!cur.finished && clip && clip->hasSamples() && clip->length > 0.0f) {
             const double length = clip->length;
+            const double advance = cur.advance;
             for (size_t i = 0; i < out.size(); ++i) {
                 if (cur.position >= length) {
                     if (!voice.loop) {
@@ -95,15 +113,46 @@ void MixRenderer::render(const MixSnapshot& snapshot, std::span<float> out) {
                 }
                 float gain = cur.volume + (voice.volume - cur.volume) * (static_cast<float>(i + 1) / n);
                 out[i] += clip->sampleAt(cur.position) * gain;
-                cur.position += step;
+                cur.position += advance;
             }
         }
         cur.volume = voice.volume;
         next.push_back(cur);
     }
-    // Voices missing from the snapshot were stopped: their cursors go with them.
-    cursors_.swap(next);
-    for (float& s : out) {
-        s = std::clamp(s, -1.0f, 1.0f);
+    // Voices missing from the snapshot were stopped or restarted: each fades out over a few milliseconds,
+    // since cutting a wave off mid-swing clicks, then its cursor goes.
+    const size_t fade = std::min(out.size(), static_cast<size_t>(kStopFadeSeconds * outputRate_));
+    for (const Cursor& old : cursors_) {
+        const bool kept =
+            std::any_of(next.begin(), next.end(), [&old](const Cursor& c) { return c.id == old.id; });
+        const AudioClip* clip = old.clip.get();
+        if (kept || old.finished || !clip || !clip->hasSamples() || clip->length <= 0.0f) {
+            continue;
+        }
+        double position = old.position;
+        for (size_t i = 0; i < fade; ++i) {
+            if (position >= clip->length) {
+                if (!old.loop) {
+                    break;
+                }
+                position -= clip->length * std::floor(position / clip->length);
+            }
+            const float gain = old.volume * (1.0f - static_cast<float>(i + 1) / static_cast<float>(fade));
+            out[i] += clip->sampleAt(position) * gain;
+            position += old.advance;
+        }
     }
+    cursors_.swap(next);
+    // The master gain ramps like a voice's volume; the envelope follows the loudest recent sample.
+    const float gainFrom = masterGain_;
+    const float gainTo =
+        std::isfinite(snapshot.masterGain) ? std::clamp(snapshot.masterGain, 0.0f, 8.0f) : 1.0f;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const float gain = gainFrom + (gainTo - gainFrom) * (static_cast<float>(i + 1) / n);
+        const float x = out[i] * gain;
+        limiterEnvelope_ = std::max(std::fabs(x), limiterEnvelope_ * limiterRelease_);
+        const float reduce = limiterEnvelope_ > kCeiling ? kCeiling / limiterEnvelope_ : 1.0f;
+        out[i] = std::clamp(x * reduce, -1.0f, 1.0f);
+    }
+    masterGain_ = gainTo;
 }

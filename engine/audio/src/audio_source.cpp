@@ -27,7 +27,7 @@ void AudioSource::Update() {
     if (!playing_ || Time::frameCount() == playFrame_) {
         return;
     }
-    time_ += Time::unscaledDeltaTime();
+    time_ += Time::unscaledDeltaTime() * effectivePitch();
     const float length = playingClip_ ? playingClip_->length : 0.0f;
     if (time_ < length) {
         return;
@@ -87,6 +87,10 @@ void AudioSource::Stop() {
 
 float AudioSource::effectiveVolume() const {
     return unitVolume(volume) * (ignoreListenerVolume ? 1.0f : listenerVolume);
+}
+
+float AudioSource::effectivePitch() const {
+    return std::isfinite(pitch) ? std::clamp(pitch, 0.25f, 4.0f) : 1.0f;
 }
 
 float AudioSource::clipLength() const {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/log.h"
 #include "sdl_internal.h"
@@ -91,6 +92,8 @@ bool SdlAudio::open(std::string& why) {
         }
     }
     Debug::Log("sound: " + driver() + " at " + std::to_string(impl_->rate) + " Hz");
+    // The silent driver hears nothing: clips from files are then known by their lengths alone.
+    AudioClips::SetDecodeFiles(driver() != "dummy");
     SDL_PauseAudioDevice(impl_->device, 0);
     return true;
 }

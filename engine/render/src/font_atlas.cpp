@@ -153,13 +153,19 @@ const std::filesystem::path& FontAtlas::cacheFolder() {
 }
 
 std::filesystem::path FontAtlas::defaultFontDirectory() {
-    // The game's own copy first: an installed game draws text on machines without the font package.
-    std::filesystem::path shipped = Resources::root() / "fonts";
+    // The system's faces first, where the font package puts them: the Debian package ships no copy of its
+    // own. A prefix install carries one for machines without the package.
+    const std::filesystem::path system = "/usr/share/fonts/truetype/dejavu";
     std::error_code ec;
-    if (std::filesystem::is_regular_file(shipped / "DejaVuSans.ttf", ec)) {
-        return shipped;
+    const auto hasBoth = [&ec](const std::filesystem::path& dir) {
+        return std::filesystem::is_regular_file(dir / "DejaVuSans.ttf", ec) &&
+               std::filesystem::is_regular_file(dir / "DejaVuSans-Bold.ttf", ec);
+    };
+    if (hasBoth(system)) {
+        return system;
     }
-    return "/usr/share/fonts/truetype/dejavu";
+    std::filesystem::path shipped = Resources::root() / "fonts";
+    return hasBoth(shipped) ? shipped : system;
 }
 
 bool FontAtlas::bake(const std::filesystem::path& regular, const std::filesystem::path& bold) {

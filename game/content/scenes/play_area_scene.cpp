@@ -8,10 +8,12 @@
 #include "engine/core/log.h"
 #include "engine/core/renderer.h"
 #include "engine/core/scene.h"
+#include "engine/platform/save_store.h"
 #include "engine/render/render_world.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/content/art/model_parts.h"
+#include "game/content/audio/match_audio.h"
 #include "game/content/decor/decor_scenes.h"
 #include "game/content/screens/end_screens.h"
 #include "game/content/screens/hud.h"
@@ -160,6 +162,7 @@ void buildPlayArea() {
     BuildEndScreens(*gm, environments);
     BuildRevivePanel(hud.canvas->transform(), *gm);
     BuildSaveNotice();
+    BuildMatchAudio(SaveStore::GetInt("Current_Level"));
     BuildPlayAreaDecor(hud.gamePanel->transform());
     PausePanel pause = BuildPausePanel(hud.canvas->transform(), hud.gamePanel->transform());
     AddQualityRow(pause);

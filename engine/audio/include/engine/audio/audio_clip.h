@@ -6,6 +6,7 @@
 //
 // Registration and lookup are main-thread calls; a clip once handed out may be read from any thread.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,15 @@ public:
     static void Register(std::string name, float lengthSeconds);
     // A synthesised clip; its length follows from the samples.
     static void Register(std::string name, std::vector<float> samples, int sampleRate);
+
+    // A clip from an Ogg Vorbis file: decoded while files are decoded (a device that plays them), known by
+    // its length alone otherwise. False for a file that cannot be read: the log says why and nothing is
+    // registered, so the name stays free (a source asking for it stays silent and says so).
+    static bool RegisterFile(std::string name, const std::filesystem::path& file);
+    // On for runs whose sound is heard or recorded; off (the default) for headless runs, which need only
+    // lengths and should not spend a second decoding music nobody hears.
+    static void SetDecodeFiles(bool decode);
+    static bool decodeFiles();
 
     static bool Has(std::string_view name);
     // Null when no clip has this name.

@@ -20,6 +20,7 @@ public:
     float volume = 1.0f;
     bool playOnAwake = false;
     bool ignoreListenerVolume = false;
+    float pitch = 1.0f;  // playback speed: 2 plays an octave up and twice as fast; kept within 0.25 to 4
 
     void Awake() override;
     void Update() override;
@@ -34,6 +35,7 @@ public:
 
     // What the listener hears: volume (kept within 0 to 1), times the listener volume unless ignored.
     float effectiveVolume() const;
+    float effectivePitch() const;
     // Length of the named clip in seconds; 0 when the bank has no such clip.
     float clipLength() const;
     // The clip being played (null while stopped).

@@ -29,8 +29,8 @@ public:
     FontAtlas(FontAtlas&&) noexcept;
     FontAtlas& operator=(FontAtlas&&) noexcept;
 
-    // The atlas the renderer uses, baked on first use from the assets' fonts folder, or the system's DejaVu
-    // fonts when the assets have none.
+    // The atlas the renderer uses, baked on first use from the system's DejaVu fonts, or the assets' fonts
+    // folder when the system has none.
     static FontAtlas& shared();
     static std::filesystem::path defaultFontDirectory();
 
