@@ -16,6 +16,7 @@
 #include "engine/ui/text.h"
 #include "game/data/level_manager.h"
 #include "game/data/save_keys.h"
+#include "game/data/saved_progress.h"
 #include "game/frontend/splash.h"
 #include "game/match/game_manager.h"
 #include "game/sim/autopilot.h"
@@ -46,7 +47,7 @@ int coins() {
 }
 
 int inHand() {
-    return SaveStore::GetInt("Player_Index");
+    return saved_progress::vehicleIndex();
 }
 
 // The first button under `root` whose caption reads `caption`, if a press on it would land.

@@ -58,7 +58,8 @@ Committed committedFrames(const unsigned char* w, std::size_t size, std::uint32_
         }
         frames.push_back({be32(f), off + kFrameHeaderBytes});
         if (std::uint32_t pages = be32(f + 4); pages != 0) {
-            out.frames.insert(out.frames.end(), frames.begin() + std::ptrdiff_t(out.frames.size()), frames.end());
+            out.frames.insert(out.frames.end(), frames.begin() + std::ptrdiff_t(out.frames.size()),
+                              frames.end());
             out.pages = pages;
             ++out.commits;
         }
