@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <fstream>
@@ -479,7 +478,7 @@ TEST_F(SaveStoreTest, SecondCopyOnTheSameFileIsBusyAndTouchesNothing) {
     EXPECT_EQ(SaveStore::GetInt("Total_Coins"), 42);
 }
 
-TEST_F(SaveStoreTest, HeldLockNeverMakesACommitWaitAndTheWritesGoInLater) {
+TEST_F(SaveStoreTest, HeldLockRefusesEveryCommitAndTheWritesGoInLater) {
     ASSERT_EQ(SaveStore::openFile(file).status, SaveOpenStatus::Created);
     SaveStore::SetInt("Total_Coins", 1);
     ASSERT_TRUE(SaveStore::commit());
@@ -493,15 +492,14 @@ TEST_F(SaveStoreTest, HeldLockNeverMakesACommitWaitAndTheWritesGoInLater) {
     ASSERT_EQ(SaveStore::openFile(file).status, SaveOpenStatus::Opened);
     EXPECT_EQ(SaveStore::GetInt("Total_Coins"), 1);
 
+    // Every frame's commit is refused while it holds the lock, and the write stays readable. That each gives
+    // up at once, without waiting for the lock, is measured in bench/save_store_bench.
     SaveStore::SetInt("Total_Coins", 10);
-    const auto start = std::chrono::steady_clock::now();
     constexpr int kFrames = 50;
     for (int frame = 0; frame < kFrames; ++frame) {
         EXPECT_FALSE(SaveStore::commitIfDue());
+        EXPECT_TRUE(SaveStore::hasPendingWrites());
     }
-    // Each commit gives up at once: fifty of them would take five seconds with a 100 ms wait each.
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 1.0) << "commits waited for the lock";
     SaveStore::SetFloat("Sound", 0.5f);
     EXPECT_FALSE(SaveStore::commit());
     EXPECT_EQ(SaveStore::GetInt("Total_Coins"), 10);
