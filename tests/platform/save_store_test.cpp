@@ -23,6 +23,7 @@
 #include "engine/platform/wal_reader.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/unprivileged.h"
+#include "tests/support/wal_forge.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -835,65 +836,6 @@ TEST_F(SaveStoreTest, FullDiskShowsTheLastSaveKeepsTheWritesAndSavesOnceThereIsR
 
 // --- Hostile files ---------------------------------------------------------------------------------------
 
-void put32(std::string& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<char>((v >> shift) & 0xff));
-    }
-}
-
-std::uint32_t get32(const std::string& s, std::size_t at) {
-    auto b = [&](std::size_t i) { return std::uint32_t(static_cast<unsigned char>(s[at + i])); };
-    return b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
-}
-
-// SQLite's running log checksum over little-endian words.
-void walSum(const std::string& s, std::size_t from, std::size_t n, std::uint32_t& s0, std::uint32_t& s1) {
-    auto word = [&](std::size_t i) {
-        auto b = [&](std::size_t k) { return std::uint32_t(static_cast<unsigned char>(s[i + k])); };
-        return b(3) << 24 | b(2) << 16 | b(1) << 8 | b(0);
-    };
-    for (std::size_t i = from; i < from + n; i += 8) {
-        s0 += word(i) + s1;
-        s1 += word(i + 4) + s0;
-    }
-}
-
-struct ForgedFrame {
-    std::uint32_t page;
-    std::uint32_t pagesAfterCommit;  // 0 for a frame that does not commit
-    std::string bytes;
-};
-
-// A well-formed write-ahead log, salts and checksums right, holding exactly the frames given.
-std::string forgeWal(std::uint32_t pageSize, const std::vector<ForgedFrame>& frames,
-                     std::uint32_t version = 3007000) {
-    std::string w;
-    put32(w, 0x377f0682);
-    put32(w, version);
-    put32(w, pageSize);
-    put32(w, 0);
-    put32(w, 0x1234abcd);
-    put32(w, 0x5678ef01);
-    std::uint32_t s0 = 0, s1 = 0;
-    walSum(w, 0, 24, s0, s1);
-    put32(w, s0);
-    put32(w, s1);
-    for (const ForgedFrame& f : frames) {
-        const std::size_t start = w.size();
-        put32(w, f.page);
-        put32(w, f.pagesAfterCommit);
-        w.append(w, 16, 8);  // the salts
-        std::string page = f.bytes;
-        page.resize(pageSize, '\0');
-        walSum(w, start, 8, s0, s1);
-        walSum(page, 0, pageSize, s0, s1);
-        put32(w, s0);
-        put32(w, s1);
-        w += page;
-    }
-    return w;
-}
-
 // A 4096-byte page of one letter that also reads as a database header of that page size.
 std::string pageOf(char c) {
     std::string page(4096, c);
@@ -913,22 +855,28 @@ TEST(WalReader, AppliesCommittedFramesAndRefusesWhatCannotBeTheDatabases) {
     };
     const Case cases[] = {
         {"no log", "", 0, "", db},
-        {"a commit replaces a page", forgeWal(4096, {{2, 2, pageOf('c')}}), 1, "", pageOf('a') + pageOf('c')},
+        {"a commit replaces a page", testsupport::forgeWal(4096, {{2, 2, pageOf('c')}}), 1, "",
+         pageOf('a') + pageOf('c')},
         {"a frame after the last commit is left out",
-         forgeWal(4096, {{1, 2, pageOf('d')}, {2, 0, pageOf('e')}}), 1, "", pageOf('d') + pageOf('b')},
-        {"a commit may add a page per frame", forgeWal(4096, {{3, 0, pageOf('f')}, {4, 4, pageOf('g')}}), 1,
-         "", db + pageOf('f') + pageOf('g')},
-        {"a commit may shrink the database", forgeWal(4096, {{1, 1, pageOf('h')}}), 1, "", pageOf('h')},
-        {"page 2^32-1", forgeWal(4096, {{0xffffffffu, 2, pageOf('a')}}), 0, "it names page 4294967295", db},
-        {"page 100,000", forgeWal(4096, {{100000, 100000, pageOf('a')}}), 0, "it names page 100000", db},
-        {"a database size beyond the frames", forgeWal(4096, {{1, 9, pageOf('a')}}), 0, "it names page 9",
-         db},
-        {"another log version", forgeWal(4096, {{1, 2, pageOf('a')}}, 3007001), 0,
+         testsupport::forgeWal(4096, {{1, 2, pageOf('d')}, {2, 0, pageOf('e')}}), 1, "",
+         pageOf('d') + pageOf('b')},
+        {"a commit may add a page per frame",
+         testsupport::forgeWal(4096, {{3, 0, pageOf('f')}, {4, 4, pageOf('g')}}), 1, "",
+         db + pageOf('f') + pageOf('g')},
+        {"a commit may shrink the database", testsupport::forgeWal(4096, {{1, 1, pageOf('h')}}), 1, "",
+         pageOf('h')},
+        {"page 2^32-1", testsupport::forgeWal(4096, {{0xffffffffu, 2, pageOf('a')}}), 0,
+         "it names page 4294967295", db},
+        {"page 100,000", testsupport::forgeWal(4096, {{100000, 100000, pageOf('a')}}), 0,
+         "it names page 100000", db},
+        {"a database size beyond the frames", testsupport::forgeWal(4096, {{1, 9, pageOf('a')}}), 0,
+         "it names page 9", db},
+        {"another log version", testsupport::forgeWal(4096, {{1, 2, pageOf('a')}}, 3007001), 0,
          "it is of log version 3007001", db},
-        {"pages of another size", forgeWal(8192, {{1, 1, pageOf('a')}}), 0, "its pages are of another size",
-         db},
-        {"a broken header reads as no log", forgeWal(4096, {{1, 2, pageOf('i')}}).replace(24, 1, "x"), 0, "",
-         db},
+        {"pages of another size", testsupport::forgeWal(8192, {{1, 1, pageOf('a')}}), 0,
+         "its pages are of another size", db},
+        {"a broken header reads as no log",
+         testsupport::forgeWal(4096, {{1, 2, pageOf('i')}}).replace(24, 1, "x"), 0, "", db},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -945,7 +893,7 @@ TEST(WalReader, AppliesCommittedFramesAndRefusesWhatCannotBeTheDatabases) {
     }
     // Within what the frames allow but past the caller's limit.
     std::string image = db;
-    EXPECT_THAT(wal::apply(image, forgeWal(4096, {{3, 3, pageOf('j')}}), 8192).misfit,
+    EXPECT_THAT(wal::apply(image, testsupport::forgeWal(4096, {{3, 3, pageOf('j')}}), 8192).misfit,
                 ::testing::StartsWith("it names page 3"));
 }
 
@@ -958,17 +906,17 @@ TEST_F(SaveStoreTest, HostileJournalIsKeptAsideAndTheSaveOpens) {
     const std::vector<Case> cases = {
         {"a commit naming page 2^32-1",
          [](const fs::path& wal, const std::string& page1) {
-             writeBytes(wal, forgeWal(4096, {{0xffffffffu, 2, page1}}));
+             writeBytes(wal, testsupport::forgeWal(4096, {{0xffffffffu, 2, page1}}));
          },
          "it names page 4294967295"},
         {"a commit naming page 100,000",
          [](const fs::path& wal, const std::string& page1) {
-             writeBytes(wal, forgeWal(4096, {{100000, 100000, page1}}));
+             writeBytes(wal, testsupport::forgeWal(4096, {{100000, 100000, page1}}));
          },
          "it names page 100000"},
         {"another log version",
          [](const fs::path& wal, const std::string& page1) {
-             writeBytes(wal, forgeWal(4096, {{1, 2, page1}}, 3007001));
+             writeBytes(wal, testsupport::forgeWal(4096, {{1, 2, page1}}, 3007001));
          },
          "it is of log version 3007001"},
         {"a pipe", [](const fs::path& wal, const std::string&) { ASSERT_EQ(mkfifo(wal.c_str(), 0644), 0); },
@@ -1078,17 +1026,29 @@ TEST_F(SaveStoreTest, ValueOfAnotherSqliteTypeIsReadByValueOrTheSaveIsKeptAside)
     SaveStore::setKeyTypes({});
 }
 
-TEST_F(SaveStoreTest, EachCauseHasItsOwnProblem) {
-    // A path longer than SQLite opens: said so, never called a full disk.
-    fs::path deep = dir;
-    while (deep.string().size() < 590) {
-        deep /= std::string(60, 'd');
+// A save path of exactly `length` bytes below `dir`, its folders of at most 100 bytes each.
+fs::path pathOfLength(fs::path dir, std::size_t length) {
+    while (length - dir.string().size() - 1 > 200) {
+        dir /= std::string(100, 'd');
     }
-    SaveOpenResult r = SaveStore::openFile(deep / "save.db");
-    EXPECT_EQ(r.status, SaveOpenStatus::InMemory);
-    EXPECT_EQ(SaveStore::health().problem, SaveProblem::CannotOpen);
-    EXPECT_THAT(r.message, HasSubstr("more than SQLite can open"));
+    return dir / std::string(length - dir.string().size() - 1, 's');
+}
+
+TEST_F(SaveStoreTest, EachCauseHasItsOwnProblem) {
+    // A path longer than SQLite opens: said so, never called a full disk. The longest it opens still opens.
+    const fs::path longest = pathOfLength(dir / "a", 500);
+    ASSERT_EQ(longest.string().size(), 500u);
+    SaveOpenResult r = SaveStore::openFile(longest);
+    EXPECT_EQ(r.status, SaveOpenStatus::Created) << r.message;
     SaveStore::useMemory();
+    for (std::size_t length : {501u, 590u}) {
+        SCOPED_TRACE(length);
+        r = SaveStore::openFile(pathOfLength(dir / "b", length));
+        EXPECT_EQ(r.status, SaveOpenStatus::InMemory);
+        EXPECT_EQ(SaveStore::health().problem, SaveProblem::CannotOpen);
+        EXPECT_THAT(r.message, HasSubstr("bytes long, more than SQLite can open (500)"));
+        SaveStore::useMemory();
+    }
 }
 
 TEST_F(SaveStoreTest, SecondCopyIsBusyByAnyNameOfTheFileAndWithoutItsLockFile) {

@@ -43,8 +43,9 @@ constexpr std::uint64_t kFullBelowBytes = 64 * 1024;
 // A save holds a few hundred keys, tens of kilobytes with its -wal: a file past this is no save of ours,
 // and reading it whole would cost its size several times over.
 constexpr std::size_t kMaxSaveBytes = 16 << 20;
-// SQLite opens no path longer than this (its unix VFS's limit, the terminating NUL included).
-constexpr std::size_t kMaxPathBytes = 512;
+// The longest save path SQLite opens: its unix VFS takes 512 bytes less room for "-journal", and a new save
+// is built beside the file as "<path>.new".
+constexpr std::size_t kMaxPathBytes = 512 - 8 - 4;
 
 constexpr const char* kSchema =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
@@ -816,10 +817,10 @@ private:
                 SaveProblem::Unusable, "it is " + what,
                 "the save file " + file_ + " is " + what + ": progress will not be kept this run");
         }
-        if (file_.size() + std::strlen("-journal") >= kMaxPathBytes) {
+        if (file_.size() > kMaxPathBytes) {
             const std::string why = "its path is " + std::to_string(file_.size()) +
                                     " bytes long, more than SQLite can open (" +
-                                    std::to_string(kMaxPathBytes - 1 - std::strlen("-journal")) + ")";
+                                    std::to_string(kMaxPathBytes) + ")";
             return inMemory(SaveProblem::CannotOpen, why,
                             "the save file " + file_ + " cannot be opened (" + why +
                                 "): progress will not be kept this run");
