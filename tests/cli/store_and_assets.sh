@@ -47,6 +47,16 @@ sql "$tmp/typed.db" "INSERT OR REPLACE INTO prefs VALUES('Total_Coins', 1, x'010
 ls "$tmp"/typed.db.corrupt-* >/dev/null 2>&1 || fail "a save whose coins are a blob was not kept aside"
 grep -q "Total_Coins holds a blob" "$tmp/err" || fail "nothing said why: $(cat "$tmp/err")"
 
+# A -wal that cannot be the save's (a pipe, a link to /dev/zero): the save opens with its coins at once, and
+# the -wal is kept aside, never read or waited on.
+for kind in pipe zero; do
+    "$bin" store set Total_Coins int 777 --save "$tmp/$kind.db" >/dev/null 2>&1
+    if [ $kind = pipe ]; then mkfifo "$tmp/$kind.db-wal"; else ln -s /dev/zero "$tmp/$kind.db-wal"; fi
+    got=$(timeout 30 "$bin" store get Total_Coins --save "$tmp/$kind.db" 2>"$tmp/err")
+    [ "$got" = 777 ] || fail "a save beside a -wal that is a $kind read \"$got\": $(head -c 300 "$tmp/err")"
+    ls "$tmp/$kind.db-wal.corrupt-"* >/dev/null 2>&1 || fail "a -wal that is a $kind was not kept aside"
+done
+
 # Shipped assets: ten level lines. A broken asset: file, JSON path and problem, status 2.
 lines=$("$bin" assets check --assets "$src/assets" | grep -c '^level ')
 [ "$lines" = "10" ] || fail "assets check printed $lines level lines"
