@@ -6,8 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/save_store.h"
-#include "game/data/level_manager.h"
-#include "game/data/vehicle_prices.h"
+#include "game/data/game_counts.h"
 
 namespace saved_progress {
 
@@ -27,11 +26,11 @@ int checkedIndex(std::string_view key, int count, std::string_view what) {
 }  // namespace
 
 int vehicleIndex() {
-    return checkedIndex("Player_Index", static_cast<int>(content::kVehiclePrices.size()), "vehicle");
+    return checkedIndex("Player_Index", game_counts::kVehicles, "vehicle");
 }
 
 int level() {
-    return checkedIndex("Current_Level", Level_Manager::kLevelCount, "level");
+    return checkedIndex("Current_Level", game_counts::kLevels, "level");
 }
 
 std::int32_t saturated(std::int64_t value) {
