@@ -4,7 +4,7 @@
 Each run starts a private Xvfb, a windowed autopilot match on it, waits for the match's first line in the log
 and a random moment more (after pressing F11 on every other run, when xdotool is there), then kills the X
 server (SIGKILL or SIGTERM, alternately). The game must end within 30 s with the documented status, its log
-must say the display was lost, no sanitizer may report anything, and the save must open cleanly with nothing
+must say the display was lost and the progress saved, no sanitizer may report anything, and the save must open cleanly with nothing
 kept aside as damaged.
 
 usage: display_loss.py BINARY --runs N [--seed S]; exits 77 when Xvfb is not installed.
@@ -21,7 +21,7 @@ import tempfile
 import time
 
 DISPLAY_LOST_STATUS = 4
-LOST_LINE = "the display was lost"
+LOST_LINE = "the display was lost (the X server went away); the game ends; progress was saved"
 MATCH_UP_LINE = "Banner Hide..."  # the match scene's first frame hides the menu's banner
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
 
@@ -93,7 +93,7 @@ def one_run(binary, n, rng, work):
     if status != DISPLAY_LOST_STATUS:
         problems.append(f"exit status {status}, not {DISPLAY_LOST_STATUS}")
     if not wait_for(log, LOST_LINE, 0.1):
-        problems.append("the log does not say the display was lost")
+        problems.append("the log does not say the display was lost and the progress saved")
     with open(err_path, errors="replace") as f:
         said = f.read()
     for mark in SANITIZER_MARKS:

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -89,8 +90,10 @@ void endNow(const char* message, int status) {
     if (gStopBeforeExit) {
         gStopBeforeExit();
     }
-    Debug::LogWarning(message);
-    SaveStore::commit();
+    const bool saved = SaveStore::commit();
+    Debug::LogWarning(std::string(message) + (saved ? "; progress was saved"
+                                                    : "; progress could not be saved (" +
+                                                          SaveStore::health().reason + ")"));
     LogOutput::closeFile();
     std::_Exit(status);
 }
