@@ -58,8 +58,8 @@ namespace {
 
 // Each cause has its own words: only a full disk is called one.
 TEST(SaveNotice, EachProblemSaysItsOwnCause) {
-    const SaveProblem problems[] = {SaveProblem::DiskFull,   SaveProblem::DiskError, SaveProblem::Locked,
-                                    SaveProblem::ReadOnly,   SaveProblem::CannotOpen, SaveProblem::Unusable,
+    const SaveProblem problems[] = {SaveProblem::DiskFull, SaveProblem::DiskError,  SaveProblem::Locked,
+                                    SaveProblem::ReadOnly, SaveProblem::CannotOpen, SaveProblem::Unusable,
                                     SaveProblem::Failed};
     std::set<std::string> said;
     for (SaveProblem p : problems) {

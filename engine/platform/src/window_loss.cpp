@@ -91,9 +91,9 @@ void endNow(const char* message, int status) {
         gStopBeforeExit();
     }
     const bool saved = SaveStore::commit();
-    Debug::LogWarning(std::string(message) + (saved ? "; progress was saved"
-                                                    : "; progress could not be saved (" +
-                                                          SaveStore::health().reason + ")"));
+    Debug::LogWarning(std::string(message) +
+                      (saved ? "; progress was saved"
+                             : "; progress could not be saved (" + SaveStore::health().reason + ")"));
     LogOutput::closeFile();
     std::_Exit(status);
 }
