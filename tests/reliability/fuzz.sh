@@ -9,7 +9,7 @@ work=$2
 target=$3
 seconds=$4
 mkdir -p "$work"
-"$src/fuzz/build.sh" "$work" "$src" || exit $?
+"$src/fuzz/build.sh" "$work" "$src" "$target" || exit $?
 fuzzer=$work/${target}_fuzz
 dict=()
 [ -f "$src/fuzz/$target.dict" ] && dict=(-dict="$src/fuzz/$target.dict")
