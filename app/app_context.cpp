@@ -13,6 +13,7 @@
 #include "engine/platform/paths.h"
 #include "engine/platform/save_store.h"
 #include "game/data/level_manager.h"
+#include "game/data/save_key_catalogue.h"
 
 namespace app {
 
@@ -60,6 +61,7 @@ const paths::AssetSearch& assetsFound() {
 int openSave(const CommonOptions& options) {
     std::filesystem::path path =
         options.savePath.empty() ? paths::defaultSaveFile() : std::filesystem::path(options.savePath);
+    SaveStore::setKeyTypes(save_keys::catalogueType);
     SaveOpenResult result = SaveStore::openFile(path);
     if (result.status == SaveOpenStatus::Busy) {
         std::fprintf(stderr, "%s\n", result.message.c_str());

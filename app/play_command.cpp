@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "app/flags.h"
 #include "app/frame_stats.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -346,7 +347,7 @@ void addPlayCommand(CLI::App& app, const CommonOptions& options, int& status) {
     cmd->add_option("--render-scale", play.renderScale,
                     "Draw the 3D view at this share of the window's resolution (default: adapts to hold "
                     "60 fps within what the quality allows)")
-        ->check(CLI::Range(0.25f, 1.0f));
+        ->check(app::FiniteRange(0.25, 1.0));
     cmd->add_option("--stats", play.stats,
                     "Write frame statistics (times, draw calls, triangles) of the run to this JSON file");
     cmd->add_option("--show-ad", play.showAd, "Open one of the game's own ads (or a toast) at once")

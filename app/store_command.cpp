@@ -70,6 +70,17 @@ std::optional<SaveEntry> checkedEntry(const std::string& key, const std::string&
                      *type == SaveType::Int ? "a 32-bit integer" : "a finite decimal number");
         return std::nullopt;
     }
+    const save_keys::ValueRange range = save_keys::catalogueRange(key);
+    const double v = e->type == SaveType::Int ? double(e->intValue) : double(e->floatValue);
+    if (v < range.lo || v > range.hi) {
+        auto bound = [&](double b) {
+            return e->type == SaveType::Int ? std::to_string(static_cast<long long>(b))
+                                            : Format::General(static_cast<float>(b));
+        };
+        std::fprintf(stderr, "store set: %s holds %s to %s, not %s\n", key.c_str(), bound(range.lo).c_str(),
+                     bound(range.hi).c_str(), valueText.c_str());
+        return std::nullopt;
+    }
     e->key = key;
     return e;
 }

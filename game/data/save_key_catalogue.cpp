@@ -3,6 +3,7 @@
 
 #include <array>
 #include <charconv>
+#include <limits>
 
 #include "game/data/crop_kinds.h"
 
@@ -68,6 +69,36 @@ std::optional<SaveType> upgradeTail(std::string_view tail, bool roller) {
 }
 
 }  // namespace
+
+ValueRange catalogueRange(std::string_view key) {
+    constexpr double kIntTop = std::numeric_limits<std::int32_t>::max();
+    constexpr double kIntBottom = std::numeric_limits<std::int32_t>::min();
+    if (key == "Player_Index") {
+        return {0, kVehicles - 1};
+    }
+    if (key == "Current_Level") {
+        return {0, kLevels - 1};
+    }
+    if (key == "Level_Completed") {
+        return {0, kLevels};
+    }
+    if (key == "Total_Coins" || key.starts_with("PlayerCollection_") || key.starts_with("Old_Collection_")) {
+        return {0, kIntTop};
+    }
+    if (key == "Sound" || key == "Music") {
+        return {0, 1};
+    }
+    if (key.starts_with("Car_")) {
+        return {0, 1};
+    }
+    if (key.starts_with("UPG_") && key.ends_with("_SLOT")) {
+        return {0, kTopUpgradeSlot};
+    }
+    if (catalogueType(key) == SaveType::Float) {
+        return {-std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    }
+    return {kIntBottom, kIntTop};
+}
 
 std::optional<SaveType> catalogueType(std::string_view key) {
     for (const Fixed& f : kFixed) {

@@ -3,7 +3,11 @@
 #include <array>
 
 #include "engine/platform/save_store.h"
+#include "game/data/save_key_catalogue.h"
 #include "game/data/save_keys.h"
+
+static_assert(save_keys::kTopUpgradeSlot == upgrade_tuning::MAX_Upgrade + 1,
+              "the catalogue's upgrade levels are the shop's");
 
 namespace upgrade_tuning {
 

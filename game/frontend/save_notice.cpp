@@ -7,12 +7,18 @@ std::string SaveNotice::detail(SaveProblem problem) {
     switch (problem) {
         case SaveProblem::DiskFull:
             return "The disk is full. It saves again once there is room.";
+        case SaveProblem::DiskError:
+            return "The disk reported an error. It keeps trying.";
         case SaveProblem::Locked:
             return "Another program is using the save file.";
         case SaveProblem::ReadOnly:
             return "The save folder cannot be written.";
+        case SaveProblem::CannotOpen:
+            return "The save file cannot be opened.";
         case SaveProblem::Unusable:
             return "The save file cannot be used this session.";
+        case SaveProblem::Failed:
+            return "Saving failed. It keeps trying.";
         case SaveProblem::None:
             break;
     }

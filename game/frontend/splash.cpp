@@ -19,6 +19,7 @@
 #include "game/ads/ads_controller.h"
 #include "game/data/level_manager.h"
 #include "game/data/save_keys.h"
+#include "game/data/saved_progress.h"
 #include "game/data/sound_manager.h"
 #include "game/frontend/rate_us_share.h"
 #include "game/upgrades/upgrade_manager.h"
@@ -109,9 +110,9 @@ void Splash::OnDestroy() {
 
 void Splash::Start() {
     setText(coinsText, std::to_string(SaveStore::GetInt("Total_Coins")));
-    lvlIndex = SaveStore::GetInt("Current_Level");
+    lvlIndex = saved_progress::level();
     ShowLevelData();
-    playerIndex = SaveStore::GetInt("Player_Index");
+    playerIndex = saved_progress::vehicleIndex();
     if (AdsController* ads = AdsController::instance.get()) {
         ads->Show_Banner_ADS();
     }
@@ -314,7 +315,7 @@ void Splash::Update_Coins(int newReward) {
     if (Sound_Manager* audio = Sound_Manager::instance.get(); audio && audio->LVL_Complete) {
         audio->LVL_Complete->Play();
     }
-    SaveStore::SetInt("Total_Coins", SaveStore::GetInt("Total_Coins") + newReward);
+    saved_progress::addCoins(newReward);
     setText(coinsText, std::to_string(SaveStore::GetInt("Total_Coins")));
 }
 
@@ -579,8 +580,8 @@ void Splash::BT_Back_From_Selection() {
             shownModel->transform()->setLocalScale({0, 0, 0});
         }
     }
-    playerIndex = SaveStore::GetInt("Player_Index");
-    lvlIndex = SaveStore::GetInt("Current_Level");
+    playerIndex = saved_progress::vehicleIndex();
+    lvlIndex = saved_progress::level();
     ShowLevelData();
     show(SingleUse_Obj);
     show(Level_Obj);
@@ -613,7 +614,7 @@ void Splash::BT_Play_Click() {
     const int r = requiredVehicle(lvlIndex);
     // The vehicle in hand is the selected one: after this dialog the garage index already points at the
     // required vehicle, which is not yet in hand.
-    const int inHand = SaveStore::GetInt("Player_Index");
+    const int inHand = saved_progress::vehicleIndex();
     if (inHand < r) {
         setText(forcefullyTextMsg, owned(r) ? "YOU HAVE TO SELECT NEW VEHICLE TO PLAY THIS LEVEL"
                                             : "YOU HAVE TO BUY NEW VEHICLE TO PLAY THIS LEVEL");

@@ -17,6 +17,7 @@
 #include "game/data/game_counts.h"
 #include "game/data/level_manager.h"
 #include "game/data/save_keys.h"
+#include "game/data/saved_progress.h"
 #include "game/frontend/splash.h"
 #include "game/match/game_manager.h"
 #include "game/sim/autopilot.h"
@@ -47,7 +48,7 @@ int coins() {
 }
 
 int inHand() {
-    return SaveStore::GetInt("Player_Index");
+    return saved_progress::vehicleIndex();
 }
 
 // The first button under `root` whose caption reads `caption`, if a press on it would land.

@@ -2,6 +2,7 @@
 
 #include "engine/platform/save_store.h"
 #include "game/data/save_keys.h"
+#include "game/data/saved_progress.h"
 #include "game/upgrades/upgrade_manager.h"
 
 namespace upgrades {
@@ -10,7 +11,7 @@ int shownVehicleNumber() {
     if (Upgrade_Manager* shop = Upgrade_Manager::instance.get()) {
         return shop->playerIndex + 1;
     }
-    return SaveStore::GetInt("Player_Index") + 1;
+    return saved_progress::vehicleIndex() + 1;
 }
 
 const std::string& ShownVehicleKey::get() {

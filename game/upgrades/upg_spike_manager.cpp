@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/platform/save_store.h"
 #include "game/data/save_keys.h"
+#include "game/data/saved_progress.h"
 #include "game/upgrades/upgrade_manager.h"
 
 void UPG_SPIKE_Manager::OnEnable() {
@@ -26,7 +27,7 @@ void UPG_SPIKE_Manager::OnEnable() {
 void UPG_SPIKE_Manager::Check_UPG_Spike() {
     if (IS_GAMEPLAY) {
         Avil = SaveStore::GetInt(
-            save_keys::compose("UPG_ROLLER_", SaveStore::GetInt("Player_Index") + 1, "_SPIKE_SLOT"));
+            save_keys::compose("UPG_ROLLER_", saved_progress::vehicleIndex() + 1, "_SPIKE_SLOT"));
     } else if (Upgrade_Manager* shop = Upgrade_Manager::instance.get()) {
         Avil = SaveStore::GetInt(save_keys::compose("UPG_ROLLER_", shop->playerIndex + 1, "_SPIKE_SLOT"));
     }

@@ -1,7 +1,7 @@
 #include "game/upgrades/upgrade_manager.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "engine/core/format.h"
@@ -12,6 +12,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/data/save_keys.h"
+#include "game/data/saved_progress.h"
 #include "game/data/sound_manager.h"
 
 namespace {
@@ -23,21 +24,24 @@ std::string levelKey(std::string_view family, int n, std::string_view value) {
     return save_keys::compose(family, n, value, "_SLOT");
 }
 
+// An upgrade level as saved, held to the levels there are (0 to one past the last).
+int savedLevel(const std::string& slot, int maxUpgrade) {
+    return std::clamp(SaveStore::GetInt(slot), 0, maxUpgrade + 1);
+}
+
 }  // namespace
 
 int Upgrade_Manager::priceAt(int basePrice, int level) const {
-    // A level edited far out of range must not overflow: the price then stays at the top.
-    const std::int64_t s = level;
+    // A level edited far out of range must not overflow: past the top it costs what the top costs.
+    const std::int64_t s = std::clamp(level, 0, MAX_Upgrade + 1);
     const std::int64_t price = basePrice + s * (static_cast<std::int64_t>(Multiply_Val_With_LVL) * s +
                                                 21 * std::int64_t{playerIndex} + 116);
-    constexpr std::int64_t top = std::numeric_limits<std::int32_t>::max();
-    constexpr std::int64_t bottom = std::numeric_limits<std::int32_t>::min();
-    return static_cast<int>(price > top ? top : price < bottom ? bottom : price);
+    return saved_progress::saturated(price);
 }
 
 void Upgrade_Manager::Start() {
     instance = this;
-    playerIndex = SaveStore::GetInt("Player_Index");
+    playerIndex = saved_progress::vehicleIndex();
     upgrade_tuning::WriteFirstRunDefaults();
     Require_Calculation();
 }
@@ -58,9 +62,9 @@ void Upgrade_Manager::showPrice(const Ref<Text>& label, int level, int price) co
 
 void Upgrade_Manager::Require_Calculation() {
     const int n = playerIndex + 1;
-    const int a = SaveStore::GetInt(levelKey(kRoller, n, "_SPEED"));
-    const int b = SaveStore::GetInt(levelKey(kRoller, n, "_SPIKE"));
-    const int c = SaveStore::GetInt(levelKey(kTractor, n, "_SPEED"));
+    const int a = savedLevel(levelKey(kRoller, n, "_SPEED"), MAX_Upgrade);
+    const int b = savedLevel(levelKey(kRoller, n, "_SPIKE"), MAX_Upgrade);
+    const int c = savedLevel(levelKey(kTractor, n, "_SPEED"), MAX_Upgrade);
     Require_Price_ROLLER_SPEED = priceAt(S_ROLLER_SPEED_Price, a);
     Require_Price_ROLLER_SPIKE = priceAt(S_ROLLER_SPIKE_Price, b);
     Require_Price_TRACTOR_SPEED = priceAt(S_TRACTOR_SPEED_Price, c);
@@ -83,7 +87,7 @@ void Upgrade_Manager::buy(const Upgrade& upgrade) {
     const int n = playerIndex + 1;
     const std::string value = save_keys::compose(upgrade.family, n, upgrade.value);
     const std::string slot = value + "_SLOT";
-    const int level = SaveStore::GetInt(slot);
+    const int level = savedLevel(slot, MAX_Upgrade);
     const int price = this->*upgrade.price;
     if (level > MAX_Upgrade) {
         Debug::Log("Max Upgrade..");

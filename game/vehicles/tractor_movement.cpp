@@ -14,6 +14,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/save_store.h"
+#include "game/data/saved_progress.h"
 #include "game/data/upgrade_tuning.h"
 #include "game/vehicles/carts.h"
 #include "game/vehicles/detector.h"
@@ -69,7 +70,7 @@ bool matchFrozen() {
 
 void TractorMovement::Start() {
     // Opponents too: they run at the base speed of the player's chosen vehicle.
-    speedKey_ = upgrade_tuning::tractorSpeedKey(SaveStore::GetInt("Player_Index") + 1);
+    speedKey_ = upgrade_tuning::tractorSpeedKey(saved_progress::vehicleIndex() + 1);
     speed = SaveStore::GetFloat(speedKey_);
     scheduleSafeZone();
     // The player's train moves in the physics step: drawn between steps so it glides at any frame rate.

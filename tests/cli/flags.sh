@@ -18,6 +18,8 @@ refused --frame-time sim --frame-time nan
 refused --frame-time sim --frame-time inf
 refused --frame-time sim --frame-time -inf
 refused --ad-video-seconds --ad-video-seconds nan sim
+refused --render-scale play --render-scale nan --frames 1
+refused --render-scale play --render-scale 2 --frames 1
 refused --seed --seed -1 sim
 refused --seed --seed 1.5 sim
 refused --seed --seed 18446744073709551616 sim

@@ -28,6 +28,35 @@ SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$bin" play --frames 2 --save "$
 "$bin" store reset --save "$tmp/p.db" >/dev/null 2>&1 || fail "reset exited $?"
 [ -z "$("$bin" store dump --save "$tmp/p.db" 2>/dev/null)" ] || fail "reset left keys behind"
 
+# Values written by another tool with another SQLite type: read by their value, and the menu's first-run
+# step keeps the progress; a value that is no number of its type keeps the whole save aside, unerased.
+"$bin" store set Total_Coins int 1239 --save "$tmp/typed.db" >/dev/null 2>&1
+sql() { python3 -c "import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); c.executescript(sys.argv[2]); c.commit()" "$@"; }
+sql "$tmp/typed.db" "INSERT OR REPLACE INTO prefs VALUES('Total_Coins', 1, '1239');
+                     INSERT OR REPLACE INTO prefs VALUES('Default_Values', 1, 100.0);
+                     INSERT OR REPLACE INTO prefs VALUES('Current_Level', 7, 1);"
+[ "$("$bin" store get Total_Coins --save "$tmp/typed.db" 2>"$tmp/err")" = "1239" ] ||
+    fail "coins stored as text do not read 1239: $(cat "$tmp/err")"
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$bin" play --frames 2 --save "$tmp/typed.db" >/dev/null 2>&1 ||
+    fail "play on a save of other types exited $?"
+[ "$("$bin" store get Total_Coins --save "$tmp/typed.db" 2>/dev/null)" = "1239" ] ||
+    fail "the first-run step erased a save whose marker was stored as a real"
+[ "$("$bin" store get Current_Level --save "$tmp/typed.db" 2>/dev/null)" = "1" ] || fail "the level was lost"
+sql "$tmp/typed.db" "INSERT OR REPLACE INTO prefs VALUES('Total_Coins', 1, x'0102');"
+"$bin" store dump --save "$tmp/typed.db" >/dev/null 2>"$tmp/err" || fail "dump of a save holding a blob exited $?"
+ls "$tmp"/typed.db.corrupt-* >/dev/null 2>&1 || fail "a save whose coins are a blob was not kept aside"
+grep -q "Total_Coins holds a blob" "$tmp/err" || fail "nothing said why: $(cat "$tmp/err")"
+
+# A -wal that cannot be the save's (a pipe, a link to /dev/zero): the save opens with its coins at once, and
+# the -wal is kept aside, never read or waited on.
+for kind in pipe zero; do
+    "$bin" store set Total_Coins int 777 --save "$tmp/$kind.db" >/dev/null 2>&1
+    if [ $kind = pipe ]; then mkfifo "$tmp/$kind.db-wal"; else ln -s /dev/zero "$tmp/$kind.db-wal"; fi
+    got=$(timeout 30 "$bin" store get Total_Coins --save "$tmp/$kind.db" 2>"$tmp/err")
+    [ "$got" = 777 ] || fail "a save beside a -wal that is a $kind read \"$got\": $(head -c 300 "$tmp/err")"
+    ls "$tmp/$kind.db-wal.corrupt-"* >/dev/null 2>&1 || fail "a -wal that is a $kind was not kept aside"
+done
+
 # Shipped assets: ten level lines. A broken asset: file, JSON path and problem, status 2.
 lines=$("$bin" assets check --assets "$src/assets" | grep -c '^level ')
 [ "$lines" = "10" ] || fail "assets check printed $lines level lines"

@@ -9,14 +9,16 @@ save=$tmp/s.db
 "$bin" store set Total_Coins float 9 --save "$tmp/refused.db" >/dev/null 2>&1
 [ ! -e "$tmp/refused.db" ] || fail "a refused set created the save file"
 
-# Good writes, read back with get: fixed keys, composed keys, negative values, floats.
+# Good writes, read back with get: fixed keys, composed keys, the ends of a range, floats.
 while read -r key type value readback; do
     "$bin" store set "$key" "$type" "$value" --save "$save" >/dev/null 2>"$tmp/err" || fail "set $key $type $value: $(cat "$tmp/err")"
     got=$("$bin" store get "$key" --save "$save" 2>/dev/null)
     [ "$got" = "$readback" ] || fail "$key reads $got, not $readback"
 done <<'CASES'
 Total_Coins int 5000 5000
-Total_Coins int -20 -20
+Player_Index int 9 9
+Current_Level int 0 0
+Total_Coins int 2147483647 2147483647
 Sound float 0.25 0.25
 Car_10_Own int 1 1
 PlayerCollection_9_10 int 4 4
@@ -47,6 +49,12 @@ Total_Coins int 1.5 32-bit_integer
 Sound float nan finite
 Sound float inf finite
 Sound float 0.5x finite
+Player_Index int 10 holds_0_to_9,_not_10
+Player_Index int 2147483647 holds_0_to_9,_not_2147483647
+Current_Level int -1 holds_0_to_9,_not_-1
+Total_Coins int -20 holds_0_to_2147483647
+UPG_ROLLER_1_SPEED_SLOT int 6 holds_0_to_5
+Sound float 1.5 holds_0_to_1
 CASES
 after=$("$bin" store dump --save "$save")
 [ "$before" = "$after" ] || fail "a refused set changed the save"

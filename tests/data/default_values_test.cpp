@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "engine/core/game_object.h"
 #include "engine/platform/save_store.h"
 #include "tests/support/headless_runner.h"
@@ -15,18 +18,30 @@ protected:
     HeadlessRunner runner;
 };
 
-TEST_F(DefaultValuesTest, FreshStoreGetsFirstRunValuesInOrder) {
+TEST_F(DefaultValuesTest, FreshStoreGetsExactlyTheFirstRunValues) {
     createMenuComponent();
-    auto entries = SaveStore::entries();
-    EXPECT_EQ(SaveStore::GetInt("Total_Coins"), 500);
-    EXPECT_EQ(SaveStore::GetInt("Car_1_Own"), 1);
-    EXPECT_EQ(SaveStore::GetInt("Current_Level"), 0);
-    EXPECT_EQ(SaveStore::GetInt("Player_Index"), 0);
-    EXPECT_EQ(SaveStore::GetInt("Level_Completed"), 0);
-    EXPECT_FLOAT_EQ(SaveStore::GetFloat("Sound"), 1.0f);
-    EXPECT_FLOAT_EQ(SaveStore::GetFloat("Music"), 1.0f);
-    EXPECT_EQ(SaveStore::GetInt("Default_Values"), 100);
-    EXPECT_EQ(entries.size(), 8u);
+    struct Expected {
+        const char* key;
+        SaveType type;
+        int asInt;
+        float asFloat;
+    };
+    // Every key the first run writes, sorted by key as `entries` gives them, and nothing else.
+    const Expected expected[] = {
+        {"Car_1_Own", SaveType::Int, 1, 0},        {"Current_Level", SaveType::Int, 0, 0},
+        {"Default_Values", SaveType::Int, 100, 0}, {"Level_Completed", SaveType::Int, 0, 0},
+        {"Music", SaveType::Float, 0, 1.0f},       {"Player_Index", SaveType::Int, 0, 0},
+        {"Sound", SaveType::Float, 0, 1.0f},       {"Total_Coins", SaveType::Int, 500, 0},
+    };
+    const std::vector<SaveEntry> entries = SaveStore::entries();
+    ASSERT_EQ(entries.size(), std::size(expected));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(expected[i].key);
+        EXPECT_EQ(entries[i].key, expected[i].key);
+        EXPECT_EQ(entries[i].type, expected[i].type);
+        EXPECT_EQ(entries[i].intValue, expected[i].asInt);
+        EXPECT_FLOAT_EQ(entries[i].floatValue, expected[i].asFloat);
+    }
     EXPECT_EQ(SaveStore::GetInt("PlayerCollection_0_1"), 0) << "a level never played reads 0";
 }
 

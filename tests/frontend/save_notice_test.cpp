@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <iterator>
+#include <set>
+#include <string>
 
 #include "engine/core/resources.h"
 #include "engine/platform/save_store.h"
@@ -48,6 +51,26 @@ TEST(SaveNotice, StaysUpInEitherSceneWhileProgressIsNotSavedAndGoesWhenItIs) {
     }
     Level_Manager::Unload();
     fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// Each cause has its own words: only a full disk is called one.
+TEST(SaveNotice, EachProblemSaysItsOwnCause) {
+    const SaveProblem problems[] = {SaveProblem::DiskFull, SaveProblem::DiskError,  SaveProblem::Locked,
+                                    SaveProblem::ReadOnly, SaveProblem::CannotOpen, SaveProblem::Unusable,
+                                    SaveProblem::Failed};
+    std::set<std::string> said;
+    for (SaveProblem p : problems) {
+        const std::string text = SaveNotice::detail(p);
+        EXPECT_FALSE(text.empty());
+        EXPECT_EQ(text.find("full") != std::string::npos, p == SaveProblem::DiskFull) << text;
+        said.insert(text);
+    }
+    EXPECT_EQ(said.size(), std::size(problems));
+    EXPECT_EQ(SaveNotice::detail(SaveProblem::None), "");
 }
 
 }  // namespace

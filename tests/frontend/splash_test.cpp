@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -267,6 +268,36 @@ TEST_F(SplashTest, VideoRewardAddsFiveHundredWithTheJingleEvenWhenEffectsAreOff)
     EXPECT_EQ(coins(), 1000);
     EXPECT_EQ(text(menu.coinsText), "1000");
     EXPECT_TRUE(Sound_Manager::instance->LVL_Complete->isPlaying());
+}
+
+TEST_F(SplashTest, HostileSavedValuesAreReadAsTheNearestTheMenuHas) {
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        const char* levelShown;
+        int reward;
+        int coinsAfter;
+    };
+    const Case cases[] = {
+        {"FREE 500 at the top of the balance", [] { SaveStore::SetInt("Total_Coins", 2'147'483'400); },
+         "Level 1", 500, INT_MAX},
+        {"a level past the last", [] { SaveStore::SetInt("Current_Level", INT_MAX); }, "Level 1", 0, 500},
+        {"a level below the first", [] { SaveStore::SetInt("Current_Level", INT_MIN); }, "Level 1", 0, 500},
+        {"a vehicle past the last", [] { SaveStore::SetInt("Player_Index", 10); }, "Level 1", 0, 500},
+        {"a fine level", [] { SaveStore::SetInt("Current_Level", 3); }, "Level 4", 0, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveStore::useMemory();
+        Splash& menu = open(c.edit);
+        EXPECT_EQ(text(menu.curLevelText), c.levelShown);
+        EXPECT_GE(SaveStore::GetInt("Current_Level"), 0);
+        EXPECT_LE(SaveStore::GetInt("Current_Level"), 9);
+        EXPECT_EQ(SaveStore::GetInt("Player_Index"), 0);
+        menu.Update_Coins(c.reward);
+        EXPECT_EQ(coins(), c.coinsAfter);
+        EXPECT_EQ(text(menu.coinsText), std::to_string(c.coinsAfter));
+    }
 }
 
 TEST_F(SplashTest, QuitCommitsTheStoreThenLeaves) {

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <fstream>
@@ -21,8 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/wal_reader.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/unprivileged.h"
+#include "tests/support/wal_forge.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -96,6 +97,7 @@ protected:
 
     void TearDown() override {
         SaveStore::useMemory();
+        SaveStore::setKeyTypes({});
         std::error_code ec;
         for (const auto& e : fs::recursive_directory_iterator(dir, ec)) {
             fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
@@ -477,7 +479,7 @@ TEST_F(SaveStoreTest, SecondCopyOnTheSameFileIsBusyAndTouchesNothing) {
     EXPECT_EQ(SaveStore::GetInt("Total_Coins"), 42);
 }
 
-TEST_F(SaveStoreTest, HeldLockNeverMakesACommitWaitAndTheWritesGoInLater) {
+TEST_F(SaveStoreTest, HeldLockRefusesEveryCommitAndTheWritesGoInLater) {
     ASSERT_EQ(SaveStore::openFile(file).status, SaveOpenStatus::Created);
     SaveStore::SetInt("Total_Coins", 1);
     ASSERT_TRUE(SaveStore::commit());
@@ -491,15 +493,14 @@ TEST_F(SaveStoreTest, HeldLockNeverMakesACommitWaitAndTheWritesGoInLater) {
     ASSERT_EQ(SaveStore::openFile(file).status, SaveOpenStatus::Opened);
     EXPECT_EQ(SaveStore::GetInt("Total_Coins"), 1);
 
+    // Every frame's commit is refused while it holds the lock, and the write stays readable. That each gives
+    // up at once, without waiting for the lock, is measured in bench/save_store_bench.
     SaveStore::SetInt("Total_Coins", 10);
-    const auto start = std::chrono::steady_clock::now();
     constexpr int kFrames = 50;
     for (int frame = 0; frame < kFrames; ++frame) {
         EXPECT_FALSE(SaveStore::commitIfDue());
+        EXPECT_TRUE(SaveStore::hasPendingWrites());
     }
-    // Each commit gives up at once: fifty of them would take five seconds with a 100 ms wait each.
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 1.0) << "commits waited for the lock";
     SaveStore::SetFloat("Sound", 0.5f);
     EXPECT_FALSE(SaveStore::commit());
     EXPECT_EQ(SaveStore::GetInt("Total_Coins"), 10);
@@ -832,3 +833,273 @@ TEST_F(SaveStoreTest, FullDiskShowsTheLastSaveKeepsTheWritesAndSavesOnceThereIsR
 }
 
 }  // namespace
+
+// --- Hostile files ---------------------------------------------------------------------------------------
+
+// A 4096-byte page of one letter that also reads as a database header of that page size.
+std::string pageOf(char c) {
+    std::string page(4096, c);
+    page[16] = 0x10;
+    page[17] = 0x00;
+    return page;
+}
+
+TEST(WalReader, AppliesCommittedFramesAndRefusesWhatCannotBeTheDatabases) {
+    const std::string db = pageOf('a') + pageOf('b');
+    struct Case {
+        const char* name;
+        std::string log;
+        int commits;
+        const char* misfit;  // empty: fits
+        std::string image;   // after applying
+    };
+    const Case cases[] = {
+        {"no log", "", 0, "", db},
+        {"a commit replaces a page", testsupport::forgeWal(4096, {{2, 2, pageOf('c')}}), 1, "",
+         pageOf('a') + pageOf('c')},
+        {"a frame after the last commit is left out",
+         testsupport::forgeWal(4096, {{1, 2, pageOf('d')}, {2, 0, pageOf('e')}}), 1, "",
+         pageOf('d') + pageOf('b')},
+        {"a commit may add a page per frame",
+         testsupport::forgeWal(4096, {{3, 0, pageOf('f')}, {4, 4, pageOf('g')}}), 1, "",
+         db + pageOf('f') + pageOf('g')},
+        {"a commit may shrink the database", testsupport::forgeWal(4096, {{1, 1, pageOf('h')}}), 1, "",
+         pageOf('h')},
+        {"page 2^32-1", testsupport::forgeWal(4096, {{0xffffffffu, 2, pageOf('a')}}), 0,
+         "it names page 4294967295", db},
+        {"page 100,000", testsupport::forgeWal(4096, {{100000, 100000, pageOf('a')}}), 0,
+         "it names page 100000", db},
+        {"a database size beyond the frames", testsupport::forgeWal(4096, {{1, 9, pageOf('a')}}), 0,
+         "it names page 9", db},
+        {"another log version", testsupport::forgeWal(4096, {{1, 2, pageOf('a')}}, 3007001), 0,
+         "it is of log version 3007001", db},
+        {"pages of another size", testsupport::forgeWal(8192, {{1, 1, pageOf('a')}}), 0,
+         "its pages are of another size", db},
+        {"a broken header reads as no log",
+         testsupport::forgeWal(4096, {{1, 2, pageOf('i')}}).replace(24, 1, "x"), 0, "", db},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string image = db;
+        const wal::Applied applied = wal::apply(image, c.log, 1 << 20);
+        EXPECT_EQ(applied.commits, c.commits);
+        if (*c.misfit) {
+            EXPECT_THAT(applied.misfit, ::testing::StartsWith(c.misfit));
+        } else {
+            EXPECT_EQ(applied.misfit, "");
+        }
+        EXPECT_EQ(image.size(), c.image.size());
+        EXPECT_TRUE(image == c.image) << "a log that does not fit changes nothing";
+    }
+    // Within what the frames allow but past the caller's limit.
+    std::string image = db;
+    EXPECT_THAT(wal::apply(image, testsupport::forgeWal(4096, {{3, 3, pageOf('j')}}), 8192).misfit,
+                ::testing::StartsWith("it names page 3"));
+}
+
+TEST_F(SaveStoreTest, HostileJournalIsKeptAsideAndTheSaveOpens) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& wal, const std::string& page1)> make;
+        const char* problem;
+    };
+    const std::vector<Case> cases = {
+        {"a commit naming page 2^32-1",
+         [](const fs::path& wal, const std::string& page1) {
+             writeBytes(wal, testsupport::forgeWal(4096, {{0xffffffffu, 2, page1}}));
+         },
+         "it names page 4294967295"},
+        {"a commit naming page 100,000",
+         [](const fs::path& wal, const std::string& page1) {
+             writeBytes(wal, testsupport::forgeWal(4096, {{100000, 100000, page1}}));
+         },
+         "it names page 100000"},
+        {"another log version",
+         [](const fs::path& wal, const std::string& page1) {
+             writeBytes(wal, testsupport::forgeWal(4096, {{1, 2, page1}}, 3007001));
+         },
+         "it is of log version 3007001"},
+        {"a pipe", [](const fs::path& wal, const std::string&) { ASSERT_EQ(mkfifo(wal.c_str(), 0644), 0); },
+         "it is a pipe"},
+        {"a link to /dev/zero",
+         [](const fs::path& wal, const std::string&) { fs::create_symlink("/dev/zero", wal); },
+         "it is not a regular file"},
+        {"past any save's size",
+         [](const fs::path& wal, const std::string&) {
+             writeBytes(wal, "");
+             fs::resize_file(wal, 40u << 20);  // sparse: costs no disk
+         },
+         "it is 41943040 bytes, more than a save can hold"},
+    };
+    const std::regex keptName(R"(save\.db-wal\.corrupt-\d{8}T\d{6}Z)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path folder = caseFolder(c.name);
+        fs::path p = folder / "save.db";
+        makeSave(p);
+        const std::string good = readBytes(p);
+        const fs::path wal = fs::path(p) += "-wal";
+        c.make(wal, good.substr(0, 4096));
+        log.lines.clear();
+
+        SaveOpenResult r = SaveStore::openFile(p);
+        ASSERT_EQ(r.status, SaveOpenStatus::Recovered) << r.message;
+        EXPECT_EQ(SaveStore::GetInt("Total_Coins"), 900);
+        EXPECT_TRUE(std::regex_match(r.keptAs.filename().string(), keptName)) << r.keptAs;
+        EXPECT_THAT(r.message, HasSubstr(wal.string() + " does not belong to it (" + c.problem));
+        EXPECT_EQ(log.linesWith(r.keptAs.string()).size(), 1u);
+        EXPECT_EQ(readBytes(p), good);
+        ASSERT_NO_FATAL_FAILURE(expectKeptWhenReopened(p, "Total_Coins", 901));
+    }
+}
+
+TEST_F(SaveStoreTest, SavePastAnySaneSizeIsKeptAsideUnread) {
+    makeSave(file);
+    fs::resize_file(file, 300u << 20);  // a real save in front, sparse zeros behind: no disk used
+    SaveOpenResult r = SaveStore::openFile(file);
+    ASSERT_EQ(r.status, SaveOpenStatus::Recovered) << r.message;
+    EXPECT_THAT(r.message, HasSubstr("it is 314572800 bytes, more than a save can hold"));
+    EXPECT_EQ(fs::file_size(r.keptAs), 300u << 20);
+    EXPECT_TRUE(SaveStore::entries().empty());
+    ASSERT_NO_FATAL_FAILURE(expectKeptWhenReopened(file, "Total_Coins", 5));
+}
+
+// Rows written behind the store's back with another SQLite type or type tag.
+TEST_F(SaveStoreTest, ValueOfAnotherSqliteTypeIsReadByValueOrTheSaveIsKeptAside) {
+    SaveStore::setKeyTypes([](std::string_view key) -> std::optional<SaveType> {
+        if (key == "Sound") {
+            return SaveType::Float;
+        }
+        if (key == "Stranger") {
+            return std::nullopt;
+        }
+        return SaveType::Int;
+    });
+    struct Case {
+        const char* name;
+        const char* row;  // type tag and value
+        const char* key;
+        std::int32_t asInt;
+        float asFloat;
+    };
+    const Case readable[] = {
+        {"text", "'Default_Values', 1, '100'", "Default_Values", 100, 0},
+        {"a whole real", "'Default_Values', 1, 100.0", "Default_Values", 100, 0},
+        {"another type tag", "'Default_Values', 7, 100", "Default_Values", 100, 0},
+        {"an int's text under the float tag", "'Total_Coins', 2, '1239'", "Total_Coins", 1239, 0},
+        {"an integer for a float", "'Sound', 1, 1", "Sound", 0, 1.0f},
+        {"a float's text", "'Sound', 2, '0.5'", "Sound", 0, 0.5f},
+        {"an odd key the game does not use", "'Stranger', 9, x'00'", "Total_Coins", 900, 0},
+    };
+    for (const Case& c : readable) {
+        SCOPED_TRACE(c.name);
+        fs::path p = caseFolder(c.name) / "save.db";
+        makeSave(p);
+        runSql(p, std::string("INSERT OR REPLACE INTO prefs VALUES(") + c.row + ")");
+        SaveOpenResult r = SaveStore::openFile(p);
+        ASSERT_EQ(r.status, SaveOpenStatus::Opened) << r.message;
+        EXPECT_EQ(SaveStore::GetInt(c.key), c.asInt);
+        EXPECT_EQ(SaveStore::GetFloat(c.key), c.asFloat);
+        EXPECT_EQ(SaveStore::GetInt("Total_Coins"), c.key == std::string("Total_Coins") ? c.asInt : 900);
+        SaveStore::useMemory();
+    }
+    const Case damaged[] = {
+        {"a blob", "'Total_Coins', 1, x'0102'", "Total_Coins holds a blob of 2 bytes, not an int", 0, 0},
+        {"words", "'Total_Coins', 1, 'lots'", "Total_Coins holds \"lots\", not an int", 0, 0},
+        {"a fraction for an int", "'Total_Coins', 1, 12.5", "Total_Coins holds \"12.5\", not an int", 0, 0},
+        {"past 32 bits", "'Total_Coins', 1, 4294967296", "Total_Coins holds \"4294967296\", not an int", 0,
+         0},
+        {"words for a float", "'Sound', 2, 'loud'", "Sound holds \"loud\", not a float", 0, 0},
+    };
+    for (const Case& c : damaged) {
+        SCOPED_TRACE(c.name);
+        fs::path p = caseFolder(c.name) / "save.db";
+        makeSave(p);
+        runSql(p, std::string("INSERT OR REPLACE INTO prefs VALUES(") + c.row + ")");
+        const std::string original = readBytes(p);
+        SaveOpenResult r = SaveStore::openFile(p);
+        ASSERT_EQ(r.status, SaveOpenStatus::Recovered) << r.message;
+        EXPECT_THAT(r.message, HasSubstr(c.key));
+        EXPECT_EQ(readBytes(r.keptAs), original) << "kept aside whole, never erased in place";
+        SaveStore::useMemory();
+    }
+    SaveStore::setKeyTypes({});
+}
+
+// A save path of exactly `length` bytes below `dir`, its folders of at most 100 bytes each.
+fs::path pathOfLength(fs::path dir, std::size_t length) {
+    while (length - dir.string().size() - 1 > 200) {
+        dir /= std::string(100, 'd');
+    }
+    return dir / std::string(length - dir.string().size() - 1, 's');
+}
+
+TEST_F(SaveStoreTest, EachCauseHasItsOwnProblem) {
+    // A path longer than SQLite opens: said so, never called a full disk. The longest it opens still opens.
+    const fs::path longest = pathOfLength(dir / "a", 500);
+    ASSERT_EQ(longest.string().size(), 500u);
+    SaveOpenResult r = SaveStore::openFile(longest);
+    EXPECT_EQ(r.status, SaveOpenStatus::Created) << r.message;
+    SaveStore::useMemory();
+    for (std::size_t length : {501u, 590u}) {
+        SCOPED_TRACE(length);
+        r = SaveStore::openFile(pathOfLength(dir / "b", length));
+        EXPECT_EQ(r.status, SaveOpenStatus::InMemory);
+        EXPECT_EQ(SaveStore::health().problem, SaveProblem::CannotOpen);
+        EXPECT_THAT(r.message, HasSubstr("bytes long, more than SQLite can open (500)"));
+        SaveStore::useMemory();
+    }
+}
+
+TEST_F(SaveStoreTest, SecondCopyIsBusyByAnyNameOfTheFileAndWithoutItsLockFile) {
+    struct Case {
+        const char* name;
+        std::function<fs::path(const fs::path& save)> otherName;
+    };
+    const std::vector<Case> cases = {
+        {"a link to the save",
+         [](const fs::path& save) {
+             fs::create_symlink(save, fs::path(save).replace_filename("link.db"));
+             return fs::path(save).replace_filename("link.db");
+         }},
+        {"a path through ..",
+         [](const fs::path& save) {
+             fs::create_directories(save.parent_path() / "sub");
+             return save.parent_path() / "sub" / ".." / save.filename();
+         }},
+        {"a hard link",
+         [](const fs::path& save) {
+             fs::create_hard_link(save, fs::path(save).replace_filename("hard.db"));
+             return fs::path(save).replace_filename("hard.db");
+         }},
+        {"the lock file deleted",
+         [](const fs::path& save) {
+             fs::remove(fs::path(save) += ".lock");
+             return save;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path p = caseFolder(c.name) / "save.db";
+        ForkedChild child(
+            [&] {
+                SaveStore::openFile(p);
+                SaveStore::SetInt("Total_Coins", 42);
+                return std::string(SaveStore::commit() && SaveStore::isPersistent() ? "ready"
+                                                                                    : "could not save");
+            },
+            /*stay=*/true);
+        ASSERT_EQ(child.report(), "ready");
+        const fs::path other = c.otherName(p);
+
+        SaveOpenResult r = SaveStore::openFile(other);
+        EXPECT_EQ(r.status, SaveOpenStatus::Busy) << r.message;
+        EXPECT_FALSE(SaveStore::isPersistent());
+        child.kill(SIGKILL);
+        child.wait();
+        SaveStore::useMemory();
+        ASSERT_EQ(SaveStore::openFile(p).status, SaveOpenStatus::Opened);
+        EXPECT_EQ(SaveStore::GetInt("Total_Coins"), 42) << "the first copy's progress";
+        SaveStore::useMemory();
+    }
+}

@@ -4,8 +4,10 @@
 Matches run in batches of one level and one driver (idle, straight, circle, autopilot) across all ten
 levels, each batch a `croptrain sim` on its own save. Every match must pay exactly the reward it reports
 (coins_after = coins_before + reward), the next one must start from there, and the save must end holding
-the last balance. Any sanitizer report fails the run. Then the game window itself (offscreen) runs under
-the leak checker with the GL driver's suppressions, menu and match.
+the last balance. Any sanitizer report fails the run. Then the game window itself runs under the leak
+checker with the suppressions for the GL driver and the desktop's libraries: menu and match offscreen, and
+the menu on an X server (Xvfb), as a player starts it. Saves edited into hostile values (indices and levels
+past their ends, a balance at the top, upgrade levels of +-2^31) each run a career, the menu and a match.
 
 usage: soak.py ASAN_BINARY SOURCE_DIR [--matches N] [--jobs J] [--seed S]
 """
@@ -16,6 +18,7 @@ import math
 import os
 import re
 import shutil
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -70,12 +73,54 @@ def batch(binary, source, work, level, driver, matches, seed):
     return name, len(lines), paid, reports, problems, outcomes
 
 
-def window(binary, source, work, name, args):
+def window(binary, source, work, name, args, x11=False):
+    """The game window under the leak checker: offscreen, or with x11 on a real X server (Xvfb), where SDL
+    also loads the desktop's libraries (D-Bus), as the README's command runs it."""
     env = environment(work, name, source)
-    r = subprocess.run([binary, "play", "--save", f"{work}/{name}/save.db", "--size", "800x600"] + args, env=env,
-                       capture_output=True, text=True, timeout=1800)
+    cmd = [binary, "play", "--save", f"{work}/{name}/save.db", "--size", "800x600"] + args
+    if x11:
+        env.pop("SDL_VIDEODRIVER")
+        cmd = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24"] + cmd
+    r = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=1800)
     reports = [l for l in r.stderr.splitlines() if REPORT.search(l) or "leaked in" in l]
     problems = [] if r.returncode == 0 else [f"play {name}: exited {r.returncode}"]
+    return reports, problems
+
+
+# Saves edited by hand into values the game must hold within what it has: indices and levels past the ends,
+# a balance at the top, upgrade levels of +-2^31. Each runs a career from the menu and a match.
+HOSTILE_SAVES = {
+    "vehicle_10": {"Player_Index": 10},
+    "vehicle_57": {"Player_Index": 57},
+    "vehicle_int_max": {"Player_Index": 2147483647},
+    "vehicle_int_min": {"Player_Index": -2147483648},
+    "level_int_max": {"Current_Level": 2147483647},
+    "level_int_min": {"Current_Level": -2147483648},
+    "coins_at_the_top": {"Total_Coins": 2147483400},
+    "upgrade_slots_2_31": {"UPG_ROLLER_1_SPEED_SLOT": 2147483647, "UPG_ROLLER_1_SPIKE_SLOT": -2147483648,
+                           "UPG_TRACTOR_1_SPEED_SLOT": -2147483648, "Player_Index": 2147483647},
+}
+
+
+def hostile(binary, source, work, name, keys):
+    env = environment(work, name, source)
+    save = f"{work}/{name}/save.db"
+    os.makedirs(os.path.dirname(save), exist_ok=True)
+    # The game writes its first-run values, then the hand edit goes in behind its back.
+    subprocess.run([binary, "play", "--frames", "3", "--save", save], env=env, capture_output=True, timeout=600)
+    db = sqlite3.connect(save)
+    with db:
+        for key, value in keys.items():
+            db.execute("INSERT OR REPLACE INTO prefs VALUES(?, 1, ?)", (key, value))
+    db.close()
+    reports, problems = [], []
+    for args in (["--seed", "3", "sim", "--career", "--matches", "2", "--save", save],
+                 ["play", "--frames", "120", "--save", save],
+                 ["play", "--scene", "PlayArea", "--driver", "autopilot", "--frames", "300", "--save", save]):
+        r = subprocess.run([binary] + args, env=env, capture_output=True, text=True, timeout=3600)
+        reports += [f"{name}: {l}" for l in r.stderr.splitlines() if REPORT.search(l)]
+        if r.returncode != 0:
+            problems.append(f"{name}: {' '.join(args[:3])} exited {r.returncode}")
     return reports, problems
 
 
@@ -100,6 +145,13 @@ def main():
         futures.append(pool.submit(window, args.binary, args.source, work, "menu", ["--frames", "300"]))
         futures.append(pool.submit(window, args.binary, args.source, work, "match",
                                    ["--scene", "PlayArea", "--driver", "autopilot", "--frames", "1500"]))
+        windows = 2
+        if shutil.which("xvfb-run"):
+            futures.append(pool.submit(window, args.binary, args.source, work, "menu_x11", ["--frames", "300"],
+                                       x11=True))
+            windows += 1
+        futures += [pool.submit(hostile, args.binary, args.source, work, name, keys)
+                    for name, keys in HOSTILE_SAVES.items()]
         for f in futures:
             result = f.result()
             if len(result) == 2:
@@ -115,7 +167,8 @@ def main():
                 outcomes[k] = outcomes.get(k, 0) + v
     print(f"soak matches {total} ({per} per level and driver, {len(jobs)} batches; outcomes "
           f"{', '.join(f'{k} {v}' for k, v in sorted(outcomes.items()))}); coins paid {paid}; "
-          f"sanitizer reports {len(reports)}; ledger problems {len(problems)}; windowed runs 2")
+          f"sanitizer reports {len(reports)}; ledger problems {len(problems)}; windowed runs {windows}; "
+          f"hostile saves {len(HOSTILE_SAVES)}")
     for line in (reports + problems)[:30]:
         print("  " + line)
     if not reports and not problems:

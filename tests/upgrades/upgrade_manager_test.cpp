@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -232,6 +233,47 @@ TEST(UpgradeShopStart, FirstFrameSetsInstanceWritesTableAndReadsTheSelectedVehic
     EXPECT_EQ(shop->playerIndex, 6);
     EXPECT_FLOAT_EQ(SaveStore::GetFloat("UPG_ROLLER_7_SPEED"), 20);
     EXPECT_EQ(shop->Require_Price_ROLLER_SPEED, 520 + 50 + 21 * 6 + 116);
+}
+
+}  // namespace
+
+namespace {
+
+// Values edited into the save by hand: the shop reads them as the nearest it has and never composes a
+// key for a vehicle or level that is not there.
+TEST_F(UpgradeShop, HostileSavedIndexAndLevelsStayWithinTheShop) {
+    struct Case {
+        const char* name;
+        int playerIndex;
+        int slot;
+        const char* boughtSlot;
+        int slotAfter;
+    };
+    const Case cases[] = {
+        {"vehicle index past the last", 57, 0, "UPG_ROLLER_1_SPEED_SLOT", 1},
+        {"vehicle index INT_MAX", INT_MAX, 0, "UPG_ROLLER_1_SPEED_SLOT", 1},
+        {"vehicle index negative", INT_MIN, 0, "UPG_ROLLER_1_SPEED_SLOT", 1},
+        {"an upgrade level of -2^31", 0, INT_MIN, "UPG_ROLLER_1_SPEED_SLOT", 1},
+        {"an upgrade level of 2^31-1", 0, INT_MAX, "UPG_ROLLER_1_SPEED_SLOT", INT_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveStore::SetInt("Player_Index", c.playerIndex);
+        SaveStore::SetInt("UPG_ROLLER_1_SPEED_SLOT", c.slot);
+        SaveStore::SetInt("Total_Coins", 1'000'000);
+        ASSERT_NO_FATAL_FAILURE(openMenu());
+        EXPECT_EQ(shop->playerIndex, 0);
+        EXPECT_EQ(SaveStore::GetInt("Player_Index"), 0) << "reset in the save";
+        shop->BT_UPG_ROLLER_SPEED();
+        EXPECT_EQ(SaveStore::GetInt(c.boughtSlot), c.slotAfter);
+        for (const SaveEntry& e : SaveStore::entries()) {
+            EXPECT_EQ(e.key.find('-'), std::string::npos) << e.key;
+            EXPECT_TRUE(e.key.find("_58_") == std::string::npos && e.key.find("_11_") == std::string::npos)
+                << e.key;
+        }
+        EXPECT_GE(SaveStore::GetInt("Total_Coins"), 0);
+    }
+    EXPECT_FALSE(log.linesWith("the saved Player_Index 2147483647 names no vehicle").empty());
 }
 
 }  // namespace

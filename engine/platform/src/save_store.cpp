@@ -3,23 +3,28 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <utility>
 
 #include "build_info.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
+#include "engine/platform/wal_reader.h"
 
 namespace fs = std::filesystem;
 
@@ -35,6 +40,12 @@ constexpr auto kReattachEvery = std::chrono::seconds(1);
 constexpr double kLockGraceSeconds = 3;
 // Less free space than this on the save's disk counts as a full disk: a commit needs a few pages.
 constexpr std::uint64_t kFullBelowBytes = 64 * 1024;
+// A save holds a few hundred keys, tens of kilobytes with its -wal: a file past this is no save of ours,
+// and reading it whole would cost its size several times over.
+constexpr std::size_t kMaxSaveBytes = 16 << 20;
+// The longest save path SQLite opens: its unix VFS takes 512 bytes less room for "-journal", and a new save
+// is built beside the file as "<path>.new".
+constexpr std::size_t kMaxPathBytes = 512 - 8 - 4;
 
 constexpr const char* kSchema =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
@@ -101,9 +112,98 @@ std::string upper(std::string s) {
     return s;
 }
 
+// The type a row's tag names, or failing that its SQLite type: an integer or a real.
+std::optional<SaveType> typeOfRow(sqlite3_stmt* s) {
+    switch (sqlite3_column_int(s, 1)) {
+        case static_cast<int>(SaveType::Int):
+            return SaveType::Int;
+        case static_cast<int>(SaveType::Float):
+            return SaveType::Float;
+        default:
+            break;
+    }
+    switch (sqlite3_column_type(s, 2)) {
+        case SQLITE_INTEGER:
+            return SaveType::Int;
+        case SQLITE_FLOAT:
+            return SaveType::Float;
+        default:
+            return std::nullopt;
+    }
+}
+
+// A stored value read as `type` when it is a number of that kind, whatever SQLite type it was stored as:
+// an int from an integer, a whole real or a decimal text within 32 bits; a float from any finite number.
+template <typename Value>
+std::optional<Value> readAs(sqlite3_stmt* s, int column, SaveType type) {
+    double d = 0;
+    switch (sqlite3_column_type(s, column)) {
+        case SQLITE_INTEGER:
+            d = static_cast<double>(sqlite3_column_int64(s, column));
+            if (type == SaveType::Int) {
+                const sqlite3_int64 v = sqlite3_column_int64(s, column);
+                if (v < std::numeric_limits<std::int32_t>::min() ||
+                    v > std::numeric_limits<std::int32_t>::max()) {
+                    return std::nullopt;
+                }
+                return Value{SaveType::Int, static_cast<std::int32_t>(v), 0};
+            }
+            break;
+        case SQLITE_FLOAT:
+            d = sqlite3_column_double(s, column);
+            break;
+        case SQLITE_TEXT: {
+            const std::string t = text(s, column);
+            std::int32_t i = 0;
+            if (type == SaveType::Int) {
+                auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), i);
+                if (!t.empty() && ec == std::errc() && end == t.data() + t.size()) {
+                    return Value{SaveType::Int, i, 0};
+                }
+            }
+            auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
+            if (t.empty() || ec != std::errc() || end != t.data() + t.size()) {
+                return std::nullopt;
+            }
+            break;
+        }
+        case SQLITE_NULL:
+            // SQLite keeps NaN as NULL; reading it back as 0 is what an absent key would give anyway.
+            return type == SaveType::Float ? std::optional(Value{SaveType::Float, 0, 0.0f}) : std::nullopt;
+        default:
+            return std::nullopt;
+    }
+    if (type == SaveType::Int) {
+        if (!(d >= std::numeric_limits<std::int32_t>::min() &&
+              d <= std::numeric_limits<std::int32_t>::max()) ||
+            d != std::floor(d)) {
+            return std::nullopt;
+        }
+        return Value{SaveType::Int, static_cast<std::int32_t>(d), 0};
+    }
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+        return std::nullopt;
+    }
+    return Value{SaveType::Float, 0, static_cast<float>(d)};
+}
+
+// A stored value as the log shows it: short, and never the bytes of a blob.
+std::string shown(sqlite3_stmt* s, int column) {
+    switch (sqlite3_column_type(s, column)) {
+        case SQLITE_BLOB:
+            return "a blob of " + std::to_string(sqlite3_column_bytes(s, column)) + " bytes";
+        case SQLITE_NULL:
+            return "nothing";
+        default: {
+            std::string t = text(s, column);
+            return "\"" + (t.size() > 40 ? t.substr(0, 40) + "…" : t) + "\"";
+        }
+    }
+}
+
 // Checks that the database is sound and ours; fills `out` with its values when it is.
 template <typename Map, typename Value>
-Inspection inspect(sqlite3* db, Map& out) {
+Inspection inspect(sqlite3* db, const SaveKeyTypes& types, Map& out) {
     std::string check;
     if (!query(db, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
             if (check.empty()) {
@@ -155,24 +255,26 @@ Inspection inspect(sqlite3* db, Map& out) {
     }
 
     Map values;
+    std::string damaged;
     if (!query(db, "SELECT key, type, value FROM prefs", [&](sqlite3_stmt* s) {
             std::string key = text(s, 0);
-            int type = sqlite3_column_int(s, 1);
-            if (type == static_cast<int>(SaveType::Int) && sqlite3_column_type(s, 2) == SQLITE_INTEGER) {
-                sqlite3_int64 v = sqlite3_column_int64(s, 2);
-                if (v >= std::numeric_limits<std::int32_t>::min() &&
-                    v <= std::numeric_limits<std::int32_t>::max()) {
-                    values.insert_or_assign(std::move(key),
-                                            Value{SaveType::Int, static_cast<std::int32_t>(v), 0});
-                }
-            } else if (type == static_cast<int>(SaveType::Float)) {
-                // SQLite keeps NaN as NULL; reading it back as 0 is what an absent key would give anyway.
-                values.insert_or_assign(
-                    std::move(key),
-                    Value{SaveType::Float, 0, static_cast<float>(sqlite3_column_double(s, 2))});
+            const std::optional<SaveType> wanted = types ? types(key) : std::nullopt;
+            const std::optional<SaveType> type = wanted ? wanted : typeOfRow(s);
+            std::optional<Value> v = type ? readAs<Value>(s, 2, *type) : std::nullopt;
+            if (v) {
+                values.insert_or_assign(std::move(key), *v);
+            } else if ((!types || wanted) && damaged.empty()) {
+                // One of the game's own keys that holds no number of its type: the save is not sound.
+                damaged = key + " holds " + shown(s, 2) +
+                          (type ? std::string(", not ") + (*type == SaveType::Int ? "an int" : "a float")
+                                : std::string(" under type tag ") + std::to_string(sqlite3_column_int(s, 1)));
             }
+            // A key the game does not use is left in the file unread when it holds something odd.
         })) {
         return failure(db);
+    }
+    if (!damaged.empty()) {
+        return {Verdict::Bad, damaged};
     }
     out = std::move(values);
     return {};
@@ -246,7 +348,9 @@ void discard(const fs::path& path) {
     }
 }
 
-SaveProblem problemOf(int code) {
+// The problem an SQLite result code stands for. SQLite often calls a full disk a plain "disk I/O error":
+// the free space of the save's folder tells which it is.
+SaveProblem problemOf(int code, const fs::path& file) {
     switch (code & 0xff) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
@@ -255,8 +359,24 @@ SaveProblem problemOf(int code) {
         case SQLITE_PERM:
         case SQLITE_AUTH:
             return SaveProblem::ReadOnly;
+        case SQLITE_FULL:
+            return SaveProblem::DiskFull;
+        case SQLITE_IOERR: {
+            struct statvfs disk {};
+            const fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+            const bool full = statvfs(dir.c_str(), &disk) == 0 &&
+                              std::uint64_t(disk.f_bavail) * disk.f_frsize < kFullBelowBytes;
+            return full ? SaveProblem::DiskFull : SaveProblem::DiskError;
+        }
+        case SQLITE_CANTOPEN:
+            return SaveProblem::CannotOpen;
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_FORMAT:
+        case SQLITE_SCHEMA:
+            return SaveProblem::Unusable;
         default:
-            return SaveProblem::DiskFull;  // a full disk shows as SQLITE_FULL or as a write error
+            return SaveProblem::Failed;
     }
 }
 
@@ -281,23 +401,39 @@ void trust(sqlite3* db) {
 //
 // Opening a file with SQLite can write beside it (a -shm index, a -wal), which a full disk or a read-only
 // folder refuses, and which would change a save we mean to leave untouched. So the file and its -wal are
-// read as plain bytes, the WAL's committed frames applied in memory, and the result checked there.
+// read as plain bytes, the WAL's committed frames applied in memory (engine/platform/wal_reader.h), and the
+// result checked there.
 
 struct Bytes {
-    bool ok = false;
-    bool missing = false;
+    enum class Kind { Read, Missing, Failed, NotAFile, TooLarge };
+    Kind kind = Kind::Failed;
     std::string data;
-    std::string error;
+    std::string error;  // for Failed, or what the file is for NotAFile and TooLarge
 };
 
-Bytes readBytes(const fs::path& path) {
+// A regular file's bytes, up to `limit`. A FIFO or a device under the name is not read (nor waited on).
+Bytes readBytes(const fs::path& path, std::size_t limit) {
     Bytes out;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        out.missing = errno == ENOENT;
+        out.kind = errno == ENOENT ? Bytes::Kind::Missing : Bytes::Kind::Failed;
         out.error = std::strerror(errno);
         return out;
     }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        out.kind = Bytes::Kind::NotAFile;
+        out.error = S_ISDIR(st.st_mode) ? "a folder" : S_ISFIFO(st.st_mode) ? "a pipe" : "not a regular file";
+        return out;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > limit) {
+        ::close(fd);
+        out.kind = Bytes::Kind::TooLarge;
+        out.error = std::to_string(st.st_size) + " bytes, more than a save can hold";
+        return out;
+    }
+    out.data.reserve(static_cast<std::size_t>(st.st_size));
     char buf[1 << 16];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
@@ -313,110 +449,17 @@ Bytes readBytes(const fs::path& path) {
             break;
         }
         out.data.append(buf, static_cast<std::size_t>(n));
+        if (out.data.size() > limit) {  // it grew while we read it
+            ::close(fd);
+            out.kind = Bytes::Kind::TooLarge;
+            out.error = "more than " + std::to_string(limit) + " bytes, more than a save can hold";
+            out.data.clear();
+            return out;
+        }
     }
     ::close(fd);
-    out.ok = true;
+    out.kind = Bytes::Kind::Read;
     return out;
-}
-
-std::uint32_t be32(const unsigned char* p) {
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
-}
-
-// The WAL's running checksum over `n` bytes (a multiple of 8), words read in the order its magic names.
-void walChecksum(bool bigEndian, const unsigned char* p, std::size_t n, std::uint32_t& s0,
-                 std::uint32_t& s1) {
-    for (std::size_t i = 0; i + 8 <= n; i += 8) {
-        std::uint32_t a = bigEndian ? be32(p + i)
-                                    : (std::uint32_t(p[i + 3]) << 24 | std::uint32_t(p[i + 2]) << 16 |
-                                       std::uint32_t(p[i + 1]) << 8 | p[i]);
-        std::uint32_t b = bigEndian ? be32(p + i + 4)
-                                    : (std::uint32_t(p[i + 7]) << 24 | std::uint32_t(p[i + 6]) << 16 |
-                                       std::uint32_t(p[i + 5]) << 8 | p[i + 4]);
-        s0 += a + s1;
-        s1 += b + s0;
-    }
-}
-
-// The database's page size from its header (1 stands for 65536), or 0 when it has no header.
-std::uint32_t pageSizeOf(const std::string& image) {
-    if (image.size() < 100) {
-        return 0;
-    }
-    auto* h = reinterpret_cast<const unsigned char*>(image.data());
-    std::uint32_t size = (std::uint32_t(h[16]) << 8) | h[17];
-    return size == 1 ? 65536 : size;
-}
-
-// Applies the WAL's committed frames to `image` as SQLite would on open: frames whose salts and running
-// checksum hold, up to the last commit among them. Returns the commits applied; 0 when the WAL is absent,
-// torn before its first commit, or written for pages of another size (it cannot be this file's).
-int applyWal(std::string& image, const std::string& wal, bool& otherPageSize) {
-    otherPageSize = false;
-    if (wal.size() < 32) {
-        return 0;
-    }
-    auto* w = reinterpret_cast<const unsigned char*>(wal.data());
-    const std::uint32_t magic = be32(w);
-    if ((magic & ~1u) != 0x377f0682u) {
-        return 0;
-    }
-    const bool bigEndian = magic & 1u;
-    const std::uint32_t pageSize = be32(w + 8);
-    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) {
-        return 0;
-    }
-    std::uint32_t s0 = 0, s1 = 0;
-    walChecksum(bigEndian, w, 24, s0, s1);
-    if (s0 != be32(w + 24) || s1 != be32(w + 28)) {
-        return 0;
-    }
-    const std::uint32_t salt0 = be32(w + 16), salt1 = be32(w + 20);
-
-    struct Frame {
-        std::uint32_t page;
-        std::size_t offset;
-    };
-    std::vector<Frame> frames;
-    std::size_t committedFrames = 0;
-    std::uint32_t pages = 0;
-    int commits = 0;
-    const std::size_t frameSize = 24 + std::size_t(pageSize);
-    for (std::size_t off = 32; off + frameSize <= wal.size(); off += frameSize) {
-        const unsigned char* f = w + off;
-        if (be32(f + 8) != salt0 || be32(f + 12) != salt1) {
-            break;
-        }
-        walChecksum(bigEndian, f, 8, s0, s1);
-        walChecksum(bigEndian, f + 24, pageSize, s0, s1);
-        if (s0 != be32(f + 16) || s1 != be32(f + 20) || be32(f) == 0) {
-            break;
-        }
-        frames.push_back({be32(f), off + 24});
-        if (std::uint32_t size = be32(f + 4); size != 0) {
-            committedFrames = frames.size();
-            pages = size;
-            ++commits;
-        }
-    }
-    if (commits == 0) {
-        return 0;
-    }
-    if (std::uint32_t own = pageSizeOf(image); own != 0 && own != pageSize) {
-        otherPageSize = true;
-        return 0;
-    }
-    std::size_t largest = pages;
-    for (std::size_t i = 0; i < committedFrames; ++i) {
-        largest = std::max<std::size_t>(largest, frames[i].page);
-    }
-    image.resize(std::max(image.size(), largest * pageSize), '\0');
-    for (std::size_t i = 0; i < committedFrames; ++i) {
-        image.replace((frames[i].page - 1) * std::size_t(pageSize), pageSize, wal, frames[i].offset,
-                      pageSize);
-    }
-    image.resize(std::size_t(pages) * pageSize);
-    return commits;
 }
 
 bool hasSqliteHeader(const std::string& image) {
@@ -426,16 +469,12 @@ bool hasSqliteHeader(const std::string& image) {
 
 // Checks a database image held in memory; fills `out` with its values when it is ours and sound.
 template <typename Map, typename Value>
-Inspection inspectImage(std::string image, Map& out) {
+Inspection inspectImage(const std::string& image, const SaveKeyTypes& types, Map& out) {
     if (image.empty()) {
         return {Verdict::Empty, "it is empty"};
     }
     if (!hasSqliteHeader(image)) {
         return {Verdict::Bad, "it is not a database"};
-    }
-    // Read the copy as a plain rollback-journal database: it has no -wal of its own.
-    if (image.size() >= 20) {
-        image[18] = image[19] = 1;
     }
     sqlite3* db = openDb(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (!db) {
@@ -447,13 +486,17 @@ Inspection inspectImage(std::string image, Map& out) {
         return {Verdict::Unreadable, "out of memory"};
     }
     std::memcpy(buf, image.data(), image.size());
+    // Read the copy as a plain rollback-journal database: it has no -wal of its own.
+    if (image.size() >= 20) {
+        buf[18] = buf[19] = 1;
+    }
     Inspection found;
     if (sqlite3_deserialize(db, "main", buf, static_cast<sqlite3_int64>(image.size()),
                             static_cast<sqlite3_int64>(image.size()),
                             SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
         found = failure(db);
     } else {
-        found = inspect<Map, Value>(db, out);
+        found = inspect<Map, Value>(db, types, out);
     }
     sqlite3_close(db);
     return found;
@@ -463,9 +506,10 @@ Inspection inspectImage(std::string image, Map& out) {
 struct SetReading {
     Inspection found;
     bool unreadable = false;  // the file (or its -wal) could not be read at all
-    // The -wal holds commits that do not fit the database, which is sound without them.
+    // The -wal cannot be the database's (it is no regular file, too large, of another version or page
+    // size, or its commits do not fit), and the database is sound without it.
     bool foreignWal = false;
-    std::string walProblem;  // what the database with the -wal applied looked like
+    std::string walProblem;  // why, or what the database with the -wal applied looked like
     // The file is empty and everything it holds is in the -wal (a first run killed before its first
     // checkpoint): SQLite would drop that -wal on open, so the save is rewritten from `image` instead.
     bool walOnly = false;
@@ -473,40 +517,53 @@ struct SetReading {
 };
 
 template <typename Map, typename Value>
-SetReading readSet(const fs::path& path, Map& values) {
+SetReading readSet(const fs::path& path, const SaveKeyTypes& types, Map& values) {
     SetReading r;
-    Bytes db = readBytes(path);
-    if (!db.ok) {
+    Bytes db = readBytes(path, kMaxSaveBytes);
+    if (db.kind == Bytes::Kind::TooLarge || db.kind == Bytes::Kind::NotAFile) {
+        r.found = {Verdict::Bad, "it is " + db.error};
+        return r;
+    }
+    if (db.kind != Bytes::Kind::Read) {
         r.unreadable = true;
         r.found = {Verdict::Unreadable, db.error};
         return r;
     }
-    Bytes wal = readBytes(withSuffix(path, "-wal"));
-    if (!wal.ok && !wal.missing) {
+    const fs::path walPath = withSuffix(path, "-wal");
+    Bytes wal = readBytes(walPath, kMaxSaveBytes);
+    if (wal.kind == Bytes::Kind::Failed) {
         r.unreadable = true;
-        r.found = {Verdict::Unreadable,
-                   "its journal " + withSuffix(path, "-wal").string() + ": " + wal.error};
+        r.found = {Verdict::Unreadable, "its journal " + walPath.string() + ": " + wal.error};
         return r;
+    }
+    // The database without the -wal, when the -wal cannot be its own.
+    auto withoutWal = [&](std::string why) {
+        r.found = inspectImage<Map, Value>(db.data, types, values);
+        r.foreignWal = r.found.verdict != Verdict::Bad;
+        r.walProblem = std::move(why);
+        if (r.found.verdict != Verdict::Good) {
+            values.clear();
+        }
+        return std::move(r);
+    };
+    if (wal.kind == Bytes::Kind::NotAFile || wal.kind == Bytes::Kind::TooLarge) {
+        return withoutWal("it is " + wal.error);
     }
     std::string image = db.data;
-    bool otherPageSize = false;
-    const int commits = applyWal(image, wal.data, otherPageSize);
-    if (otherPageSize) {
-        r.found = inspectImage<Map, Value>(db.data, values);
-        r.foreignWal = r.found.verdict != Verdict::Bad;
-        r.walProblem = "its pages are of another size";
-        return r;
+    const wal::Applied applied = wal::apply(image, wal.data, kMaxSaveBytes);
+    if (!applied.misfit.empty()) {
+        return withoutWal(applied.misfit);
     }
-    r.found = inspectImage<Map, Value>(image, values);
-    r.walOnly = db.data.empty() && commits > 0 && r.found.verdict == Verdict::Good;
+    r.found = inspectImage<Map, Value>(image, types, values);
+    r.walOnly = db.data.empty() && applied.commits > 0 && r.found.verdict == Verdict::Good;
     if (r.walOnly) {
         r.image = std::move(image);
     }
-    if (commits > 0 && (r.found.verdict == Verdict::Bad || r.found.verdict == Verdict::Empty)) {
+    if (applied.commits > 0 && (r.found.verdict == Verdict::Bad || r.found.verdict == Verdict::Empty)) {
         // A -wal that turns a sound save into something else belongs to another database (or was damaged
         // on its own): the save without it is what was last checkpointed.
         Map alone;
-        Inspection without = inspectImage<Map, Value>(db.data, alone);
+        Inspection without = inspectImage<Map, Value>(db.data, types, alone);
         if (without.verdict == Verdict::Good || without.verdict == Verdict::TooNew) {
             r.walProblem = r.found.reason;
             r.found = without;
@@ -659,6 +716,14 @@ void keepStrayJournals(const fs::path& path) {
     ::unlink(withSuffix(path, "-shm").c_str());
 }
 
+// The path every file operation uses: absolute, its links resolved, so that two names of one save
+// (a link, `..`) lead to one lock file and one -wal, as they do in SQLite.
+fs::path resolved(const fs::path& path) {
+    std::error_code ec;
+    fs::path full = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    return ec || full.empty() ? path : full;
+}
+
 }  // namespace
 
 KeyValueStore::KeyValueStore() = default;
@@ -668,7 +733,7 @@ KeyValueStore::~KeyValueStore() {
     close();
 }
 
-void KeyValueStore::close() {
+void KeyValueStore::closeDb() {
     if (upsert_) {
         sqlite3_finalize(upsert_);
         upsert_ = nullptr;
@@ -677,212 +742,325 @@ void KeyValueStore::close() {
         sqlite3_close(db_);
         db_ = nullptr;
     }
-    if (lockFd_ >= 0) {
-        ::close(lockFd_);  // releases the lock
-        lockFd_ = -1;
+}
+
+void KeyValueStore::close() {
+    closeDb();
+    for (int* fd : {&fileLockFd_, &lockFd_}) {
+        if (*fd >= 0) {
+            ::close(*fd);  // releases the lock
+            *fd = -1;
+        }
     }
 }
 
-KeyValueStore::Opening KeyValueStore::open(const fs::path& path) {
-    Opening opening;
-    SaveOpenResult& result = opening.result;
-    auto store = std::make_unique<KeyValueStore>();
-    store->path_ = path;
-    const std::string file = path.string();
+bool KeyValueStore::lockFile() {
+    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        return true;  // nothing there to hold yet; the lock file keeps the place meanwhile
+    }
+    struct stat now {
+    }, held{};
+    if (fileLockFd_ >= 0 && ::fstat(fd, &now) == 0 && ::fstat(fileLockFd_, &held) == 0 &&
+        now.st_dev == held.st_dev && now.st_ino == held.st_ino) {
+        ::close(fd);  // the file we hold already: a second flock of ours would meet the first
+        return true;
+    }
+    // flock, not fcntl: SQLite's own locks are fcntl ones, which this neither meets nor is dropped by.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    if (fileLockFd_ >= 0) {
+        ::close(fileLockFd_);
+    }
+    fileLockFd_ = fd;
+    return true;
+}
 
-    auto finish = [&] {
-        store->committed_ = store->values_;
-        opening.store = std::move(store);
-        return std::move(opening);
-    };
-    // `message` for the log; its reason, short, for the exit line.
-    auto inMemory = [&](SaveProblem problem, std::string message) {
-        store->close();
-        std::string reason = message.substr(0, message.find(": progress"));
-        if (reason.rfind("the save file ", 0) == 0) {
-            reason = reason.substr(std::string("the save file ").size() + file.size() + 1);
-        }
-        store->failing(problem, reason);
-        result.status = SaveOpenStatus::InMemory;
-        result.message = std::move(message);
-        Debug::LogWarning(result.message);
-        return finish();
-    };
-    // The file was read; writing it has to wait (a full disk, a lock held elsewhere).
-    auto deferred = [&](int code, const std::string& why) {
-        if (store->upsert_) {
-            sqlite3_finalize(store->upsert_);
-            store->upsert_ = nullptr;
-        }
-        if (store->db_) {
-            sqlite3_close(store->db_);
-            store->db_ = nullptr;
-        }
-        store->reattach_ = true;
-        store->failing(problemOf(code), why);
-        result.status = SaveOpenStatus::Deferred;
-        result.message = "the save file " + file + " cannot be written just now (" + why +
-                         "): progress is not being saved" +
-                         (store->values_.empty() ? "" : "; playing on with what it held") +
-                         ", and saving will be tried again";
-        Debug::LogWarning(result.message);
-        return finish();
-    };
-    auto notKept = [&](const std::string& why) {
-        return "the save file " + file + " cannot be written (" + why +
-               "): progress will not be kept this run" +
-               (store->values_.empty() ? "" : "; playing on with what it held");
-    };
-    auto busy = [&](std::string message) {
-        store->close();
-        result = {SaveOpenStatus::Busy, std::move(message), {}};
-        return std::move(opening);
-    };
+// Opening a save, one step at a time. Each step hands on to the next or ends the opening with one of the
+// outcomes at the bottom; what went wrong travels as a problem and a reason, and the words are made once.
+class SaveOpener {
+public:
+    using Opening = KeyValueStore::Opening;
+    using Map = KeyValueStore::Map;
+    using Value = KeyValueStore::Value;
 
-    // Nothing is made beside a folder or a device given as the save.
-    std::error_code ec;
-    const fs::file_status kind = fs::status(path, ec);
-    if (fs::exists(kind) && !fs::is_regular_file(kind)) {
-        return inMemory(SaveProblem::Unusable,
-                        "the save file " + file + " is " +
-                            (fs::is_directory(kind) ? "a folder" : "not a regular file") +
-                            ": progress will not be kept this run");
+    SaveOpener(const fs::path& path, const SaveKeyTypes& types)
+        : store_(std::make_unique<KeyValueStore>()), types_(store_->keyTypes_) {
+        store_->path_ = resolved(path);
+        store_->keyTypes_ = types;
+        file_ = store_->path_.string();
     }
 
-    std::string why;
-    bool writable = prepareFolder(path.parent_path(), why);
-    Lock lock = takeLock(withSuffix(path, ".lock"), writable, why);
-    if (lock.busy) {
-        return busy("the save file " + file + " is in use by another running copy of " +
-                    build_info::kProductName);
-    }
-    store->lockFd_ = lock.fd;
-
-    if (!writable) {
-        if (!present(path)) {
-            return inMemory(SaveProblem::ReadOnly, notKept(why));
+    Opening run() {
+        if (std::optional<Opening> refused = refuseWhatIsNoSave()) {
+            return std::move(*refused);
         }
-        SetReading r = readSet<Map, Value>(path, store->values_);
+        if (!takeLocks()) {
+            return busy();
+        }
+        if (!writable_) {
+            return openUnwritable();
+        }
+        return present(store_->path_) ? openExisting() : createNew();
+    }
+
+private:
+    // Nothing is made beside a folder or a device given as the save, nor for a path SQLite cannot open.
+    std::optional<Opening> refuseWhatIsNoSave() {
+        std::error_code ec;
+        const fs::file_status kind = fs::status(store_->path_, ec);
+        if (fs::exists(kind) && !fs::is_regular_file(kind)) {
+            const std::string what = fs::is_directory(kind) ? "a folder" : "not a regular file";
+            return inMemory(
+                SaveProblem::Unusable, "it is " + what,
+                "the save file " + file_ + " is " + what + ": progress will not be kept this run");
+        }
+        if (file_.size() > kMaxPathBytes) {
+            const std::string why = "its path is " + std::to_string(file_.size()) +
+                                    " bytes long, more than SQLite can open (" +
+                                    std::to_string(kMaxPathBytes) + ")";
+            return inMemory(SaveProblem::CannotOpen, why,
+                            "the save file " + file_ + " cannot be opened (" + why +
+                                "): progress will not be kept this run");
+        }
+        return std::nullopt;
+    }
+
+    // The lock file, then the save file itself; false when another copy holds either.
+    bool takeLocks() {
+        writable_ = prepareFolder(store_->path_.parent_path(), why_);
+        Lock lock = takeLock(withSuffix(store_->path_, ".lock"), writable_, why_);
+        if (lock.busy) {
+            return false;
+        }
+        store_->lockFd_ = lock.fd;
+        return store_->lockFile();
+    }
+
+    Opening openUnwritable() {
+        if (!present(store_->path_)) {
+            return inMemory(SaveProblem::ReadOnly, why_, notKept(why_));
+        }
+        SetReading r = readSet<Map, Value>(store_->path_, types_, store_->values_);
         if (r.unreadable) {
-            return inMemory(SaveProblem::ReadOnly, "the save file " + file + " cannot be read (" +
-                                                       r.found.reason +
-                                                       ") and its folder cannot be written (" + why +
-                                                       "): progress will not be kept this run");
+            return inMemory(SaveProblem::ReadOnly, why_,
+                            "the save file " + file_ + " cannot be read (" + r.found.reason +
+                                ") and its folder cannot be written (" + why_ +
+                                "): progress will not be kept this run");
         }
-        std::string message = notKept(why);
+        std::string message = notKept(why_);
         if (r.foreignWal) {
-            message += "; its journal " + withSuffix(path, "-wal").string() + " does not belong to it (" +
-                       r.walProblem + ") and was left out";
+            message += "; its journal " + walPath().string() + " does not belong to it (" + r.walProblem +
+                       ") and was left out";
         }
-        return inMemory(SaveProblem::ReadOnly, message);
+        return inMemory(SaveProblem::ReadOnly, why_, message);
     }
 
-    int code = SQLITE_OK;
-    if (!present(path)) {
-        keepStrayJournals(path);
-        if (present(withSuffix(path, "-wal")) || present(withSuffix(path, "-journal"))) {
-            return inMemory(SaveProblem::Unusable,
-                            "the save file " + file +
+    Opening createNew() {
+        keepStrayJournals(store_->path_);
+        if (present(walPath()) || present(withSuffix(store_->path_, "-journal"))) {
+            return inMemory(SaveProblem::Unusable, "its journal could not be moved aside",
+                            "the save file " + file_ +
                                 " is missing and its journal could not be moved aside: progress will not be "
                                 "kept this run");
         }
-        store->db_ = createSave(path, why, code);
-        if (!store->db_) {
-            return deferred(code, why);
+        if (!create()) {
+            return deferred();
         }
-        result.status = SaveOpenStatus::Created;
-    } else {
-        SetReading r = readSet<Map, Value>(path, store->values_);
+        result_.status = SaveOpenStatus::Created;
+        return attach();
+    }
+
+    Opening openExisting() {
+        SetReading r = readSet<Map, Value>(store_->path_, types_, store_->values_);
         if (r.unreadable) {
-            return inMemory(SaveProblem::Unusable,
-                            "the save file " + file + " cannot be read (" + r.found.reason +
-                                "); it is left untouched and progress will not be kept "
-                                "this run");
+            return untouched("it cannot be read (" + r.found.reason + ")",
+                             "cannot be read (" + r.found.reason + ")");
         }
         if (r.foreignWal) {
-            const fs::path wal = withSuffix(path, "-wal");
-            std::string moveError;
-            fs::path kept = keepCompanionAside(path, "-wal", moveError);
-            if (kept.empty()) {
-                return inMemory(SaveProblem::Unusable, "the save file's journal " + wal.string() +
-                                                           " does not belong to it (" + r.walProblem +
-                                                           ") and could not be moved aside (" + moveError +
-                                                           "): progress will not be kept this run");
+            if (std::optional<Opening> ended = keepWalAside(r.walProblem)) {
+                return std::move(*ended);
             }
-            ::unlink(withSuffix(path, "-shm").c_str());
-            result = {SaveOpenStatus::Recovered,
-                      "the save file's journal " + wal.string() + " does not belong to it (" + r.walProblem +
-                          "); it was kept as " + kept.string() + " and the save was opened without it",
-                      kept};
-            Debug::LogWarning(result.message);
         }
         switch (r.found.verdict) {
             case Verdict::Good:
-                if (r.walOnly && !writeSave(path, std::move(r.image), why)) {
-                    return deferred(SQLITE_IOERR, why);
-                }
-                store->db_ = openDb(file, SQLITE_OPEN_READWRITE);
-                if (!store->db_) {
-                    return deferred(SQLITE_NOMEM, "out of memory");
-                }
-                if (sqlite3_db_readonly(store->db_, "main") == 1) {
-                    return inMemory(SaveProblem::ReadOnly, notKept("the file is read-only"));
-                }
-                if (result.status != SaveOpenStatus::Recovered) {
-                    result.status = SaveOpenStatus::Opened;
-                }
-                break;
+                return useExisting(r);
             case Verdict::Empty:
                 // An interrupted first start: there is no progress to keep, so it is simply replaced.
-                discard(path);
-                store->db_ = createSave(path, why, code);
-                if (!store->db_) {
-                    return deferred(code, why);
+                discard(store_->path_);
+                if (!create()) {
+                    return deferred();
                 }
-                result.status = SaveOpenStatus::Created;
-                Debug::Log("the save file " + file + " held nothing (" + r.found.reason +
+                result_.status = SaveOpenStatus::Created;
+                Debug::Log("the save file " + file_ + " held nothing (" + r.found.reason +
                            "); a fresh save was started in its place");
-                break;
+                return attach();
             case Verdict::TooNew:
-                return inMemory(SaveProblem::Unusable,
-                                "the save file " + file + " was written by a newer version of " +
-                                    build_info::kProductName + " (" + r.found.reason +
-                                    "); it is left untouched and progress will not be kept this run");
-            case Verdict::Bad: {
-                std::string moveError;
-                fs::path kept = keepAside(path, moveError);
-                if (kept.empty()) {
-                    return inMemory(SaveProblem::Unusable,
-                                    "the save file " + file + " is damaged (" + r.found.reason +
-                                        ") and could not be moved aside (" + moveError +
-                                        "): progress will not be kept this run");
-                }
-                store->db_ = createSave(path, why, code);
-                if (!store->db_) {
-                    Debug::LogWarning("the save file " + file + " is damaged (" + r.found.reason +
-                                      "); it was kept as " + kept.string());
-                    return deferred(code, why);
-                }
-                result = {SaveOpenStatus::Recovered,
-                          "the save file " + file + " could not be used (" + r.found.reason +
-                              "); it was kept as " + kept.string() + " and a fresh save was started",
-                          kept};
-                Debug::LogWarning(result.message);
-                break;
-            }
+                return untouched("it was written by a newer version (" + r.found.reason + ")",
+                                 "was written by a newer version of " +
+                                     std::string(build_info::kProductName) + " (" + r.found.reason + ")");
+            case Verdict::Bad:
+                return replaceDamaged(r.found.reason);
             case Verdict::Busy:
             case Verdict::ReadOnly:
             case Verdict::Unreadable:
-                return inMemory(SaveProblem::Unusable,
-                                "the save file " + file + " cannot be read (" + r.found.reason +
-                                    "); it is left untouched and progress will not be kept this run");
+                break;
         }
+        return untouched("it cannot be read (" + r.found.reason + ")",
+                         "cannot be read (" + r.found.reason + ")");
     }
 
-    if (!store->prepare(why)) {
-        return deferred(sqlite3_extended_errcode(store->db_), why);
+    // A -wal that cannot be the save's goes aside alone; the save opens without it. Ends the opening only
+    // when the -wal cannot be moved.
+    std::optional<Opening> keepWalAside(const std::string& problem) {
+        std::string moveError;
+        fs::path kept = keepCompanionAside(store_->path_, "-wal", moveError);
+        if (kept.empty()) {
+            return inMemory(SaveProblem::Unusable, "its journal does not belong to it (" + problem + ")",
+                            "the save file's journal " + walPath().string() + " does not belong to it (" +
+                                problem + ") and could not be moved aside (" + moveError +
+                                "): progress will not be kept this run");
+        }
+        ::unlink(withSuffix(store_->path_, "-shm").c_str());
+        result_ = {SaveOpenStatus::Recovered,
+                   "the save file's journal " + walPath().string() + " does not belong to it (" + problem +
+                       "); it was kept as " + kept.string() + " and the save was opened without it",
+                   kept};
+        Debug::LogWarning(result_.message);
+        return std::nullopt;
     }
-    return finish();
+
+    Opening useExisting(SetReading& r) {
+        if (r.walOnly && !writeSave(store_->path_, std::move(r.image), why_)) {
+            code_ = SQLITE_IOERR;
+            return deferred();
+        }
+        store_->db_ = openDb(file_, SQLITE_OPEN_READWRITE);
+        if (!store_->db_) {
+            code_ = SQLITE_NOMEM;
+            why_ = "out of memory";
+            return deferred();
+        }
+        if (sqlite3_db_readonly(store_->db_, "main") == 1) {
+            return inMemory(SaveProblem::ReadOnly, "the file is read-only", notKept("the file is read-only"));
+        }
+        if (result_.status != SaveOpenStatus::Recovered) {
+            result_.status = SaveOpenStatus::Opened;
+        }
+        return attach();
+    }
+
+    Opening replaceDamaged(const std::string& damage) {
+        std::string moveError;
+        fs::path kept = keepAside(store_->path_, moveError);
+        if (kept.empty()) {
+            return inMemory(SaveProblem::Unusable, "it is damaged (" + damage + ")",
+                            "the save file " + file_ + " is damaged (" + damage +
+                                ") and could not be moved aside (" + moveError +
+                                "): progress will not be kept this run");
+        }
+        if (!create()) {
+            Debug::LogWarning("the save file " + file_ + " is damaged (" + damage + "); it was kept as " +
+                              kept.string());
+            return deferred();
+        }
+        result_ = {SaveOpenStatus::Recovered,
+                   "the save file " + file_ + " could not be used (" + damage + "); it was kept as " +
+                       kept.string() + " and a fresh save was started",
+                   kept};
+        Debug::LogWarning(result_.message);
+        return attach();
+    }
+
+    bool create() {
+        store_->db_ = createSave(store_->path_, why_, code_);
+        return store_->db_ != nullptr;
+    }
+
+    // The open file made ready for commits, and the new file (if one was made) locked like the old.
+    Opening attach() {
+        if (!store_->prepare(why_)) {
+            code_ = sqlite3_extended_errcode(store_->db_);
+            return deferred();
+        }
+        if (!store_->lockFile()) {
+            return busy();
+        }
+        return finish();
+    }
+
+    // --- Outcomes ---
+
+    Opening finish() {
+        store_->committed_ = store_->values_;
+        Opening opening;
+        opening.result = std::move(result_);
+        opening.store = std::move(store_);
+        return opening;
+    }
+
+    // Progress lives in memory this run; `reason` is kept for the log, `message` logged now.
+    Opening inMemory(SaveProblem problem, std::string reason, std::string message) {
+        store_->close();
+        store_->failing(problem, std::move(reason));
+        result_.status = SaveOpenStatus::InMemory;
+        result_.message = std::move(message);
+        Debug::LogWarning(result_.message);
+        return finish();
+    }
+
+    // A file left exactly as it is, and a run that is not kept.
+    Opening untouched(std::string reason, const std::string& what) {
+        return inMemory(SaveProblem::Unusable, std::move(reason),
+                        "the save file " + file_ + " " + what +
+                            "; it is left untouched and progress will not be kept this run");
+    }
+
+    // The file was read; writing it has to wait (a full disk, a lock held elsewhere).
+    Opening deferred() {
+        store_->closeDb();
+        store_->reattach_ = true;
+        store_->failing(code_, why_);
+        result_.status = SaveOpenStatus::Deferred;
+        result_.message = "the save file " + file_ + " cannot be written just now (" + why_ +
+                          "): progress is not being saved" +
+                          (store_->values_.empty() ? "" : "; playing on with what it held") +
+                          ", and saving will be tried again";
+        Debug::LogWarning(result_.message);
+        return finish();
+    }
+
+    Opening busy() {
+        store_->close();
+        Opening opening;
+        opening.result = {
+            SaveOpenStatus::Busy,
+            "the save file " + file_ + " is in use by another running copy of " + build_info::kProductName,
+            {}};
+        return opening;
+    }
+
+    std::string notKept(const std::string& why) const {
+        return "the save file " + file_ + " cannot be written (" + why +
+               "): progress will not be kept this run" +
+               (store_->values_.empty() ? "" : "; playing on with what it held");
+    }
+
+    fs::path walPath() const { return withSuffix(store_->path_, "-wal"); }
+
+    std::unique_ptr<KeyValueStore> store_;
+    const SaveKeyTypes& types_;
+    std::string file_;
+    SaveOpenResult result_;
+    bool writable_ = false;
+    std::string why_;  // what the system or SQLite said of the last step that failed
+    int code_ = SQLITE_OK;
+};
+
+KeyValueStore::Opening KeyValueStore::open(const fs::path& path, const SaveKeyTypes& types) {
+    return SaveOpener(path, types).run();
 }
 
 bool KeyValueStore::prepare(std::string& why) {
@@ -905,7 +1083,7 @@ bool KeyValueStore::reattach() {
     } else {
         // Whatever happened to the file meanwhile, it is written only while it is still a sound save.
         Map now;
-        SetReading r = readSet<Map, Value>(path_, now);
+        SetReading r = readSet<Map, Value>(path_, keyTypes_, now);
         if (r.found.verdict != Verdict::Good || r.foreignWal || r.walOnly) {
             failing(SaveProblem::Unusable, r.foreignWal ? r.walProblem : r.found.reason);
             return false;
@@ -913,6 +1091,11 @@ bool KeyValueStore::reattach() {
         db_ = openDb(path_.string(), SQLITE_OPEN_READWRITE);
     }
     if (db_ && sqlite3_db_readonly(db_, "main") != 1 && prepare(why)) {
+        if (!lockFile()) {
+            closeDb();
+            failing(SaveProblem::Locked, "another copy holds the save file");
+            return false;
+        }
         reattach_ = false;
         return true;
     }
@@ -923,26 +1106,22 @@ bool KeyValueStore::reattach() {
             code = SQLITE_READONLY;
         }
     }
-    if (upsert_) {
-        sqlite3_finalize(upsert_);
-        upsert_ = nullptr;
-    }
-    sqlite3_close(db_);
-    db_ = nullptr;
-    failing(problemOf(code), why);
+    closeDb();
+    failing(code, why);
     return false;
+}
+
+void KeyValueStore::failing(int sqliteCode, std::string reason) {
+    const SaveProblem problem = problemOf(sqliteCode, path_);
+    if (problem == SaveProblem::DiskFull && (sqliteCode & 0xff) != SQLITE_FULL) {
+        reason += "; the disk is full";
+    }
+    failing(problem, std::move(reason));
 }
 
 void KeyValueStore::failing(SaveProblem problem, std::string reason) {
     if (problem_ == SaveProblem::None) {
         failingSince_ = std::chrono::steady_clock::now();
-    }
-    // SQLite often calls a full disk a plain "disk I/O error"; the folder's free space says which it is.
-    struct statvfs disk {};
-    const fs::path dir = path_.parent_path().empty() ? fs::path(".") : path_.parent_path();
-    if (problem == SaveProblem::DiskFull && reason.find("full") == std::string::npos &&
-        statvfs(dir.c_str(), &disk) == 0 && std::uint64_t(disk.f_bavail) * disk.f_frsize < kFullBelowBytes) {
-        reason += "; the disk is full";
     }
     problem_ = problem;
     problemReason_ = std::move(reason);
@@ -1045,7 +1224,7 @@ bool KeyValueStore::commit() {
         if (!sqlite3_get_autocommit(db_)) {
             exec(db_, "ROLLBACK");
         }
-        failing(problemOf(code), reason);
+        failing(code, reason);
         if (!commitFailing_) {
             commitFailing_ = true;
             Debug::LogError("could not save progress to " + path_.string() + " (" + reason +
@@ -1130,14 +1309,22 @@ std::unique_ptr<KeyValueStore>& SaveStore::activeSlot() {
     return slot;
 }
 
+SaveKeyTypes& SaveStore::keyTypes() {
+    static SaveKeyTypes types;
+    return types;
+}
+
+void SaveStore::setKeyTypes(SaveKeyTypes types) {
+    keyTypes() = std::move(types);
+}
+
 SaveOpenResult SaveStore::openFile(const fs::path& path) {
     // Reopening the active file would find our own lock: let go of it first.
     std::unique_ptr<KeyValueStore>& slot = activeSlot();
-    if (slot->lockFd_ >= 0 &&
-        fs::absolute(slot->path()).lexically_normal() == fs::absolute(path).lexically_normal()) {
+    if (slot->lockFd_ >= 0 && slot->path() == resolved(path)) {
         useMemory();
     }
-    KeyValueStore::Opening opening = KeyValueStore::open(path);
+    KeyValueStore::Opening opening = KeyValueStore::open(path, keyTypes());
     if (opening.store) {
         use(std::move(opening.store));
     }

@@ -388,6 +388,8 @@ SdlApp::Result SdlApp::open(const SdlAppSettings& settings) {
     if (!m.audio.open(why)) {
         Debug::LogWarning(why);
     }
+    // A lost display ends the process from inside Xlib: the sound thread must stop reading first.
+    window_loss::stopBeforeExit([&m] { m.audio.setPaused(true); });
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
         m.padsUp = true;  // pads already plugged in arrive as device-added events
     } else {
@@ -540,6 +542,7 @@ void SdlApp::close() {
     }
     // The renderer's GL objects go while their context is still current.
     m.renderer.reset();
+    window_loss::stopBeforeExit(nullptr);
     m.audio.close();
     m.input.closeGamepads();
     if (m.padsUp) {

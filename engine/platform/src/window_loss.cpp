@@ -3,12 +3,15 @@
 // Ours before SDL's window-system header: Xlib's macros (None, Success, Status) would rename our words.
 #include "engine/core/log.h"
 #include "engine/platform/save_store.h"
+#include "engine/platform/sdl_app.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <dlfcn.h>
@@ -17,6 +20,7 @@
 namespace {
 
 std::atomic<bool> gLost{false};
+std::function<void()> gStopBeforeExit;
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 std::atomic<unsigned long> gWindow{0};
@@ -41,12 +45,14 @@ int onXError(Display* display, XErrorEvent* error) {
     }
     // The driver met the loss before our event loop did. Returning would let it draw the frame at a size
     // its failed request never filled in, so the progress is kept here and the process ends at once.
-    if (!gLost.exchange(true)) {
-        Debug::LogWarning(window_loss::kMessage);
-    }
-    SaveStore::commit();
-    LogOutput::closeFile();
-    std::_Exit(0);
+    gLost = true;
+    window_loss::endNow(window_loss::kMessage, 0);
+}
+
+// The connection to the X server is gone. Xlib ends the process if this returns.
+int onXIOError(Display*) {
+    gLost = true;
+    window_loss::endNow(window_loss::kDisplayLostMessage, SdlApp::kDisplayLostStatus);
 }
 #endif
 
@@ -72,6 +78,26 @@ void install() {
 #endif
 }
 
+void stopBeforeExit(std::function<void()> stop) {
+    gStopBeforeExit = std::move(stop);
+}
+
+void endNow(const char* message, int status) {
+    static std::atomic<bool> ending{false};
+    if (ending.exchange(true)) {
+        std::_Exit(status);  // a second loss met while ending
+    }
+    if (gStopBeforeExit) {
+        gStopBeforeExit();
+    }
+    const bool saved = SaveStore::commit();
+    Debug::LogWarning(std::string(message) +
+                      (saved ? "; progress was saved"
+                             : "; progress could not be saved (" + SaveStore::health().reason + ")"));
+    LogOutput::closeFile();
+    std::_Exit(status);
+}
+
 void watch(SDL_Window* window) {
     gLost = false;
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -79,6 +105,12 @@ void watch(SDL_Window* window) {
     SDL_VERSION(&info.version);
     if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
         gWindow = info.info.x11.window;
+        // Set here, after SDL's video started, so that nothing set during its start replaces it.
+        using SetIOHandler = XIOErrorHandler (*)(XIOErrorHandler);
+        if (auto setIOHandler =
+                gX11 ? reinterpret_cast<SetIOHandler>(dlsym(gX11, "XSetIOErrorHandler")) : nullptr) {
+            setIOHandler(onXIOError);
+        }
         using QueryExtension = int (*)(Display*, const char*, int*, int*, int*);
         auto query = gX11 ? reinterpret_cast<QueryExtension>(dlsym(gX11, "XQueryExtension")) : nullptr;
         int opcode = 0, events = 0, errors = 0;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -47,11 +48,19 @@ enum class SaveOpenStatus {
 // Why progress is not reaching the file, as the game tells the player.
 enum class SaveProblem {
     None,
-    DiskFull,  // the disk (or the folder's quota) has no room for the save's changes
-    Locked,    // another program holds the save file's write lock
-    ReadOnly,  // the file or its folder cannot be written
-    Unusable,  // the file cannot be read, or was written by a newer version
+    DiskFull,    // the disk (or the folder's quota) has no room for the save's changes
+    DiskError,   // the disk refused a read or a write, with room to spare
+    Locked,      // another program holds the save file's write lock
+    ReadOnly,    // the file or its folder cannot be written
+    CannotOpen,  // SQLite cannot open the file at all (a path longer than it takes, a journal it refuses)
+    Unusable,    // the file cannot be read, or was written by a newer version
+    Failed,      // anything else SQLite reports (out of memory, an internal error)
 };
+
+// The type the game reads a key with, or nothing for a key it does not use. With it, the store reads a
+// value stored as another SQLite type by its value ("100" as the int 100) and calls a save damaged when
+// one of the game's keys holds something that is not a number of its type.
+using SaveKeyTypes = std::function<std::optional<SaveType>(std::string_view key)>;
 
 struct SaveHealth {
     SaveProblem problem = SaveProblem::None;
@@ -83,7 +92,7 @@ public:
         SaveOpenResult result;
         std::unique_ptr<KeyValueStore> store;
     };
-    static Opening open(const std::filesystem::path& path);
+    static Opening open(const std::filesystem::path& path, const SaveKeyTypes& types = {});
 
     std::int32_t getInt(std::string_view key) const;
     float getFloat(std::string_view key) const;
@@ -108,7 +117,7 @@ public:
     std::vector<SaveEntry> entries() const;
     // True when commits reach a file.
     bool isPersistent() const { return db_ != nullptr; }
-    // The save file asked for; empty for a store that never had one.
+    // The save file, its links and `..` resolved; empty for a store that never had one.
     const std::filesystem::path& path() const { return path_; }
 
 private:
@@ -127,6 +136,11 @@ private:
     bool prepare(std::string& why);
     bool reattach();
     void failing(SaveProblem problem, std::string reason);
+    void failing(int sqliteCode, std::string reason);
+    // Takes the lock on the save file itself (again, after the file was replaced); false when another
+    // copy holds it.
+    bool lockFile();
+    void closeDb();
     void close();
 
     Map values_;
@@ -146,11 +160,16 @@ private:
     std::chrono::steady_clock::time_point nextReattach_;
 
     std::filesystem::path path_;
+    SaveKeyTypes keyTypes_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    // Two locks keep a second copy away: the lock file beside the save, and the save file itself, which
+    // holds under any name the file is reached by (a link, another path) and when the lock file is deleted.
     int lockFd_ = -1;
+    int fileLockFd_ = -1;
 
     friend class SaveStore;
+    friend class SaveOpener;
 };
 
 // The game's view of the active store.
@@ -173,6 +192,8 @@ public:
     // Opens the save file and makes it the active store, except on Busy, where the active store stays as
     // it was and the app should print `message` and stop.
     static SaveOpenResult openFile(const std::filesystem::path& path);
+    // The game's key types, used by every later `openFile` (see SaveKeyTypes); empty for none.
+    static void setKeyTypes(SaveKeyTypes types);
     // Drops the active store (committing and closing its file) for a fresh empty in-memory one. The app
     // calls it on the way out, so the file is closed before the log shuts down.
     static void useMemory();
@@ -184,4 +205,5 @@ public:
 
 private:
     static std::unique_ptr<KeyValueStore>& activeSlot();
+    static SaveKeyTypes& keyTypes();
 };

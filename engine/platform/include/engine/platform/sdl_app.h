@@ -104,6 +104,11 @@ public:
     // The one line printed when there is no display.
     static std::string noDisplayMessage(const std::string& detail);
 
+    // The process's exit status when the display goes away under a running game (the X server ends):
+    // the window system's library gives no way back into the loop, so the game stops the sound, commits
+    // the save, logs it and ends at once with this status.
+    static constexpr int kDisplayLostStatus = 4;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
