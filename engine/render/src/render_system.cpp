@@ -19,6 +19,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/mesh_library.h"
+#include "engine/render/quality_governor.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_scale.h"
 #include "engine/render/render_world.h"
@@ -167,7 +168,10 @@ struct RenderSystem::Impl {
     bool ready = false;
     // The lit program by [shadows][textured].
     Program lit[2][2];
-    Program depth, particle, ui;
+    Program depth, particle;
+    // The UI's program by UiMode.
+    static constexpr int kUiModes = 5;
+    Program ui[kUiModes];
     std::vector<GpuMesh> meshes, farMeshes;
     GLuint instanceBuffer = 0, shadowInstanceBuffer = 0;
     GLuint particleVao = 0, particleCorners = 0, particleBuffer = 0;
@@ -180,8 +184,14 @@ struct RenderSystem::Impl {
     // The 3D pass's own target while it is drawn below the window's resolution.
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     int sceneW = 0, sceneH = 0;
+    // The picture in the scene target while the clock stands, and the view it was drawn from.
+    bool still = false;
+    Matrix4x4 stillView;
     RenderScale scale;
     bool scaleFixed = false;
+    QualityGovernor governor;
+    bool governing = false;
+    double waitedMs = 0;
     long long lastGameFrame = -1;
     bool adapting = false;
     int maxTextureSize = 2048;
@@ -225,9 +235,10 @@ struct RenderSystem::Impl {
     // What the passes of one frame share.
     struct FrameView {
         Camera* cam = nullptr;
-        GLuint target = 0;  // the window (0) or the scaled scene target
+        GLuint target = 0;  // the window (0) or the scene's own target
         int sceneW = 0, sceneH = 0;
-        bool scaled = false;
+        bool ownTarget = false;  // drawn apart: scaled, or kept as a still picture
+        bool still = false;      // the clock stands: the 3D picture may be kept from the last frame
         float aspect = 1.0f;
         Matrix4x4 viewProjection;
         Vector3 eye;
@@ -242,6 +253,7 @@ struct RenderSystem::Impl {
     };
     // The passes of renderFrame, in their order.
     void measureFrame(Clock::time_point start);
+    void governQuality(float workMs, Clock::time_point now);
     void beginFrame(int w, int h);
     static Camera* mainCamera();
     FrameView chooseTarget(int drawableWidth, int drawableHeight);
@@ -254,6 +266,8 @@ struct RenderSystem::Impl {
     void transparentPass(const FrameView& f);
     void particlePass(const FrameView& f);
     void resolveScene(const FrameView& f, int drawableWidth, int drawableHeight);
+    bool stillKept(const FrameView& f) const;
+    void keepStill(const FrameView& f);
     void finishFrame(Clock::time_point start);
 };
 
@@ -299,6 +313,17 @@ void RenderSystem::setRenderScale(std::optional<float> fixed) {
     }
 }
 
+void RenderSystem::setFrameBudget(float ms) {
+    impl_->scale.setBudget(ms);
+    impl_->governor.setBudget(ms);
+}
+
+void RenderSystem::frameWaited(double ms) {
+    if (ms > 0) {
+        impl_->waitedMs += ms;
+    }
+}
+
 void RenderSystem::setFinishFrames(bool on) {
     impl_->finishFrames = on;
 }
@@ -340,9 +365,15 @@ bool RenderSystem::Impl::init() {
     }
     depth.id = link(glsl::kDepthVertex, glsl::kDepthFragment, "", "shadow depth");
     particle.id = link(glsl::kParticleVertex, glsl::kParticleFragment, "", "particle");
-    ui.id = link(glsl::kUiVertex, glsl::kUiFragment, "", "UI");
-    if (!depth.id || !particle.id || !ui.id) {
+    if (!depth.id || !particle.id) {
         return false;
+    }
+    for (int mode = 0; mode < kUiModes; ++mode) {
+        ui[mode].id =
+            link(glsl::kUiVertex, glsl::kUiFragment, "#define UI_MODE " + std::to_string(mode) + "\n", "UI");
+        if (!ui[mode].id) {
+            return false;
+        }
     }
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
 
@@ -439,7 +470,8 @@ void RenderSystem::Impl::release() {
     shadowFbo = 0;
     shadowSize = 0;
     releaseSceneTarget();
-    for (Program* p : {&lit[0][0], &lit[0][1], &lit[1][0], &lit[1][1], &depth, &particle, &ui}) {
+    for (Program* p : {&lit[0][0], &lit[0][1], &lit[1][0], &lit[1][1], &depth, &particle, &ui[0], &ui[1],
+                       &ui[2], &ui[3], &ui[4]}) {
         glDeleteProgram(p->id);
         p->id = 0;
         p->uniforms.clear();
@@ -607,6 +639,7 @@ void RenderSystem::Impl::releaseSceneTarget() {
     glDeleteRenderbuffers(1, &sceneDepth);
     sceneFbo = sceneColor = sceneDepth = 0;
     sceneW = sceneH = 0;
+    still = false;
 }
 
 Matrix4x4 RenderSystem::Impl::shadowMatrix(const Camera& cam, float aspect, Vector3 lightForward,
@@ -765,11 +798,13 @@ void RenderSystem::Impl::drawUi(int w, int h) {
     glFrontFace(GL_CCW);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(ui.id);
-    glUniform2f(ui["uScreen"], static_cast<float>(w), static_cast<float>(h));
-    glUniform1i(ui["uAtlas"], 0);
-    glUniform1i(ui["uFont"], 1);
-    glUniform1i(ui["uTexture"], 2);
+    for (Program& program : ui) {
+        glUseProgram(program.id);
+        glUniform2f(program["uScreen"], static_cast<float>(w), static_cast<float>(h));
+        glUniform1i(program["uAtlas"], 0);
+        glUniform1i(program["uFont"], 1);
+        glUniform1i(program["uTexture"], 2);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlasTexture);
     glActiveTexture(GL_TEXTURE1);
@@ -781,9 +816,15 @@ void RenderSystem::Impl::drawUi(int w, int h) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t)), list.indices.data(),
                  GL_STREAM_DRAW);
+    GLuint inUse = 0;
     for (const UiCommand& c : list.commands) {
         if (c.indexCount == 0) {
             continue;
+        }
+        const GLuint program = ui[std::clamp(static_cast<int>(c.mode), 0, kUiModes - 1)].id;
+        if (program != inUse) {
+            glUseProgram(program);
+            inUse = program;
         }
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, c.texture.empty() ? white : texture(c.texture));
@@ -800,6 +841,7 @@ void RenderSystem::Impl::drawUi(int w, int h) {
 //   1. measure: the time since the last frame feeds the render scale (frames of real play only);
 //   2. target: the camera, and where the 3D pass draws (the window, or its own target while scaled);
 //   3. shadow pass: the sun's casters into the shadow map;
+//      (a still picture kept from the last frame skips 3 to 7);
 //   4. view: the camera's draw list;
 //   5. clear: the camera's background;
 //   6. lit programs: this frame's camera, light, ambient, fog and shadow uniforms;
@@ -825,13 +867,16 @@ void RenderSystem::renderFrame(int drawableWidth, int drawableHeight) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
         d.setUpView(f);
-        d.shadowPass(f);
-        d.buildView(f);
-        d.clearView(f);
-        d.setUpLitPrograms(f);
-        d.opaquePass(f);
-        d.transparentPass(f);
-        d.particlePass(f);
+        if (!d.stillKept(f)) {
+            d.shadowPass(f);
+            d.buildView(f);
+            d.clearView(f);
+            d.setUpLitPrograms(f);
+            d.opaquePass(f);
+            d.transparentPass(f);
+            d.particlePass(f);
+            d.keepStill(f);
+        }
     }
     d.resolveScene(f, drawableWidth, drawableHeight);
     d.drawUi(drawableWidth, drawableHeight);
@@ -847,12 +892,35 @@ void RenderSystem::Impl::measureFrame(Clock::time_point start) {
         // pause panel, and redraws while the game waits in the background are not frames of play.
         const long long gameFrame = Time::frameCount();
         if (Time::timeScale() > 0.0f && gameFrame != lastGameFrame) {
-            scale.update(ms);
+            const float work = std::max(0.1f, ms - static_cast<float>(waitedMs));
+            scale.update(work);
+            governQuality(work, start);
         }
         lastGameFrame = gameFrame;
     }
+    waitedMs = 0;
     lastFrame = start;
     hadFrame = true;
+}
+
+void RenderSystem::Impl::governQuality(float workMs, Clock::time_point now) {
+    // Only a busy scene's frames say anything about the machine; a preset picked by hand stays.
+    if (!QualitySettings::IsAutomatic() || !adapting) {
+        governing = false;
+        return;
+    }
+    const int level = QualitySettings::GetQualityLevel();
+    if (!governing || level != governor.level()) {
+        governor.start(level, QualitySettings::AutomaticCeiling());
+        governing = true;
+    }
+    const double seconds = std::chrono::duration<double>(now.time_since_epoch()).count();
+    if (auto change = governor.update(workMs, seconds, scale.atFloor(), scale.atTop())) {
+        const auto& names = QualitySettings::names();
+        Debug::Log("quality: Auto goes from " + names[static_cast<std::size_t>(level)] + " to " +
+                   names[static_cast<std::size_t>(change->level)] + ", " + change->reason);
+        QualitySettings::SetQualityLevel(change->level);
+    }
 }
 
 void RenderSystem::Impl::beginFrame(int w, int h) {
@@ -865,6 +933,9 @@ void RenderSystem::Impl::beginFrame(int w, int h) {
     s.height = h;
     s.shadows = false;
     walkMs = 0;
+    if (qualityChanged) {
+        still = false;
+    }
     if (qualityChanged && !scaleFixed) {
         scale.setRange(QualitySettings::current().minRenderScale, 1.0f);
     }
@@ -903,13 +974,16 @@ RenderSystem::Impl::FrameView RenderSystem::Impl::chooseTarget(int drawableWidth
         f.sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(drawableWidth) * share)));
         f.sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(drawableHeight) * share)));
     }
-    f.scaled =
-        (f.sceneW != drawableWidth || f.sceneH != drawableHeight) && ensureSceneTarget(f.sceneW, f.sceneH);
-    if (!f.scaled) {
+    // A stopped clock (a paused match, an ad) keeps its 3D picture in the scene's target and only draws
+    // it again when the camera or the window changes.
+    f.still = f.cam && Time::timeScale() <= 0.0f;
+    f.ownTarget = (f.sceneW != drawableWidth || f.sceneH != drawableHeight || f.still) &&
+                  ensureSceneTarget(f.sceneW, f.sceneH);
+    if (!f.ownTarget) {
         f.sceneW = drawableWidth;
         f.sceneH = drawableHeight;
     }
-    f.target = f.scaled ? sceneFbo : 0;
+    f.target = f.ownTarget ? sceneFbo : 0;
     stats.sceneWidth = f.sceneW;
     stats.sceneHeight = f.sceneH;
     return f;
@@ -1089,7 +1163,7 @@ void RenderSystem::Impl::particlePass(const FrameView& f) {
 }
 
 void RenderSystem::Impl::resolveScene(const FrameView& f, int drawableWidth, int drawableHeight) {
-    if (!f.scaled) {
+    if (!f.ownTarget) {
         return;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
@@ -1098,6 +1172,16 @@ void RenderSystem::Impl::resolveScene(const FrameView& f, int drawableWidth, int
                       GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawableWidth, drawableHeight);
+}
+
+bool RenderSystem::Impl::stillKept(const FrameView& f) const {
+    return f.still && still && f.ownTarget &&
+           std::equal(std::begin(f.viewProjection.m), std::end(f.viewProjection.m), std::begin(stillView.m));
+}
+
+void RenderSystem::Impl::keepStill(const FrameView& f) {
+    still = f.still && f.ownTarget;
+    stillView = f.viewProjection;
 }
 
 void RenderSystem::Impl::finishFrame(Clock::time_point start) {
