@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "game/content/decor_scenes.h"
+#include "game/content/decor/decor_scenes.h"
 
 namespace {
 

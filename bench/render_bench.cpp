@@ -20,7 +20,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/render_world.h"
 #include "engine/ui/canvas.h"
-#include "game/content/art.h"
+#include "game/content/art/art.h"
 
 namespace {
 

@@ -9,5 +9,5 @@ cxx=${CLANGXX:-clang++}
 command -v "$cxx" >/dev/null || { echo "no $cxx (scripts/setup installs clang)"; exit 77; }
 "$cxx" -std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined \
     -fno-sanitize-recover=undefined -I"$src" -I"$src/engine/core/include" \
-    "$src/fuzz/catalogue_fuzz.cpp" "$src/game/data/level_manager.cpp" "$src/game/content/crop_kinds.cpp" \
+    "$src/fuzz/catalogue_fuzz.cpp" "$src/game/data/level_manager.cpp" "$src/game/data/crop_kinds.cpp" \
     "$src/engine/core/src/log.cpp" "$src/engine/core/src/resources.cpp" -o "$out/catalogue_fuzz"

@@ -15,7 +15,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
-#include "game/content/crop_kinds.h"
+#include "game/data/crop_kinds.h"
 
 using nlohmann::json;
 

@@ -14,7 +14,7 @@
 #include "engine/core/particle_system.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "game/content/crop_kinds.h"
+#include "game/data/crop_kinds.h"
 #include "game/data/load_capacity.h"
 #include "game/load/ai_stone_collect.h"
 

@@ -13,7 +13,7 @@
 #include "engine/platform/save_store.h"
 #include "engine/ui/button.h"
 #include "game/ads/call_ads.h"
-#include "game/content/revive_panel.h"
+#include "game/content/screens/revive_panel.h"
 #include "tests/support/headless_runner.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/match_fixture.h"

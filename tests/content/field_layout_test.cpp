@@ -1,4 +1,4 @@
-#include "game/content/field_layout.h"
+#include "game/content/templates/field_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/content/load_templates.h"
+#include "game/content/templates/load_templates.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "engine/core/renderer.h"
 #include "engine/core/templates.h"
 #include "engine/render/mesh_library.h"
-#include "game/content/crop_kinds.h"
-#include "game/content/vehicle_templates.h"
+#include "game/content/templates/vehicle_templates.h"
+#include "game/data/crop_kinds.h"
 #include "game/load/ai_stone_collect.h"
 #include "game/load/stone_collect_manager.h"
 #include "game/vehicles/front_point.h"

@@ -1,4 +1,4 @@
-#include "game/content/vehicle_templates.h"
+#include "game/content/templates/vehicle_templates.h"
 
 #include <gtest/gtest.h>
 

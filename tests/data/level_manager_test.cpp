@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/resources.h"
-#include "game/content/crop_kinds.h"
+#include "game/data/crop_kinds.h"
 #include "tests/support/log_capture.h"
 
 using nlohmann::json;

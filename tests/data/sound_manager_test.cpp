@@ -11,7 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/platform/save_store.h"
-#include "game/content/audio_bank.h"
+#include "game/content/audio/audio_bank.h"
 #include "tests/support/headless_runner.h"
 #include "tests/support/log_capture.h"
 

@@ -10,7 +10,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/content/scenes.h"
+#include "game/content/scenes/scenes.h"
 #include "game/frontend/splash.h"
 #include "tests/support/headless_runner.h"
 

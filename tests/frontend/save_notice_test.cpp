@@ -8,7 +8,7 @@
 #include "engine/core/resources.h"
 #include "engine/platform/save_store.h"
 #include "engine/ui/text.h"
-#include "game/content/scenes.h"
+#include "game/content/scenes/scenes.h"
 #include "game/data/level_manager.h"
 #include "tests/support/headless_runner.h"
 #include "tests/support/log_capture.h"

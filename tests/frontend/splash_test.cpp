@@ -17,7 +17,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "game/content/scenes.h"
+#include "game/content/scenes/scenes.h"
 #include "game/data/level_manager.h"
 #include "game/data/sound_manager.h"
 #include "game/upgrades/upgrade_manager.h"

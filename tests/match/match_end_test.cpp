@@ -11,7 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
-#include "game/content/end_screens.h"
+#include "game/content/screens/end_screens.h"
 #include "game/match/game_manager.h"
 #include "game/widgets/count_animation.h"
 #include "tests/support/match_fixture.h"

@@ -9,7 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/particle_system.h"
 #include "engine/core/renderer.h"
-#include "game/content/art.h"
+#include "game/content/art/art.h"
 #include "tests/support/headless_runner.h"
 #include "tests/support/log_capture.h"
 

@@ -13,7 +13,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/content/art.h"
+#include "game/content/art/art.h"
 #include "tests/support/headless_runner.h"
 #include "tests/support/log_capture.h"
 

@@ -13,7 +13,7 @@
 #include "engine/platform/save_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/content/scenes.h"
+#include "game/content/scenes/scenes.h"
 #include "game/frontend/splash.h"
 #include "tests/support/headless_runner.h"
 #include "tests/support/log_capture.h"

@@ -48,7 +48,7 @@ void Engine::RunFrame(float unscaledDelta) {
     Time::frameCount_++;
     Time::unscaledDeltaTime_ = unscaledDelta;
     Time::unscaledTime_ += unscaledDelta;
-    Time::deltaTime_ = unscaledDelta * Time::timeScale_;
+    Time::deltaTime_ = unscaledDelta * Time::timeScale();
     Time::time_ += Time::deltaTime_;
 
     if (hooks.pollInput) {
@@ -314,7 +314,6 @@ void Engine::reset() {
     constructionDepth_ = 0;
     accumulator_ = 0.0;
     PoseInterpolation::reset();
-    hooks = {};
     Time::reset();
 }
 

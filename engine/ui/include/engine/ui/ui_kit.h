@@ -1,0 +1,29 @@
+#pragma once
+// Small builders for UI objects, shared by every screen.
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
+#include "engine/ui/text.h"
+
+class Button;
+class Canvas;
+class Image;
+class RectTransform;
+
+namespace ui {
+
+// A UI object (layer "UI") with its rect transform.
+GameObject* object(std::string name, Transform* parent);
+RectTransform* rect(GameObject* g);
+// A full-screen canvas scaled from a 1920 x 1080 layout, drawn above canvases with a lower order.
+GameObject* canvas(std::string name, int sortingOrder);
+// `takesPointer`: whether presses on it stop here (panels and buttons) or pass through (decoration).
+Image* image(GameObject* g, Color color, std::string sprite = {}, bool takesPointer = true);
+Text* text(GameObject* g, std::string value, int size, TextAnchor alignment, Color color);
+// A button of `size` anchored at `anchor`, `at` from it, with a centred caption.
+Button* button(Transform* parent, std::string name, Vector2 anchor, Vector2 at, Vector2 size, Color color,
+               std::string caption, Color ink);
+
+}  // namespace ui

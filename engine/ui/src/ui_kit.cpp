@@ -1,0 +1,65 @@
+#include "engine/ui/ui_kit.h"
+
+#include "engine/core/layers.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+
+namespace ui {
+
+GameObject* object(std::string name, Transform* parent) {
+    GameObject* g = GameObject::Create(std::move(name), parent);
+    g->setLayer(Layers::UI);
+    g->AddComponent<RectTransform>();
+    return g;
+}
+
+RectTransform* rect(GameObject* g) {
+    return g->GetComponent<RectTransform>();
+}
+
+GameObject* canvas(std::string name, int sortingOrder) {
+    GameObject* g = object(std::move(name), nullptr);
+    auto* c = g->AddComponent<Canvas>();
+    c->uiScaleMode = Canvas::ScaleMode::ScaleWithScreenSize;
+    c->referenceResolution = {1920, 1080};
+    c->matchWidthOrHeight = 0.5f;
+    c->sortingOrder = sortingOrder;
+    rect(g)->Stretch();
+    return g;
+}
+
+Image* image(GameObject* g, Color color, std::string sprite, bool takesPointer) {
+    auto* i = g->AddComponent<Image>();
+    i->color = color;
+    i->sprite = std::move(sprite);
+    i->raycastTarget = takesPointer;
+    return i;
+}
+
+Text* text(GameObject* g, std::string value, int size, TextAnchor alignment, Color color) {
+    auto* label = g->AddComponent<Text>();
+    label->setText(std::move(value));
+    label->fontSize = size;
+    label->alignment = alignment;
+    label->color = color;
+    label->fontStyle = FontStyle::Bold;
+    // Labels never take a press meant for a button below them.
+    label->raycastTarget = false;
+    return label;
+}
+
+Button* button(Transform* parent, std::string name, Vector2 anchor, Vector2 at, Vector2 size, Color color,
+               std::string caption, Color ink) {
+    GameObject* g = object(std::move(name), parent);
+    rect(g)->Place(anchor, at, size);
+    image(g, color, "pill");
+    auto* b = g->AddComponent<Button>();
+    GameObject* label = object("Caption", g->transform());
+    rect(label)->Stretch();
+    text(label, std::move(caption), static_cast<int>(size.y * 0.45f), TextAnchor::MiddleCenter, ink);
+    return b;
+}
+
+}  // namespace ui

@@ -1,0 +1,18 @@
+#include "game/content/art/art.h"
+
+#include "engine/render/mesh_library.h"
+#include "engine/render/sprite_library.h"
+
+namespace content {
+
+void RegisterArt() {
+    static bool registered = false;
+    if (registered) {
+        return;
+    }
+    registered = true;
+    RegisterMeshes(MeshLibrary::instance());
+    RegisterIcons(SpriteLibrary::instance());
+}
+
+}  // namespace content
