@@ -93,6 +93,8 @@ public:
     }
     void toggleStats() override { system_.toggleStatsOverlay(); }
     void setPointer(Vector2 position, bool present) override { system_.setPointer(position, present); }
+    void setRefreshRate(int hz) override { system_.setFrameBudget(1000.0f / static_cast<float>(hz)); }
+    void frameWaited(double ms) override { system_.frameWaited(ms); }
 
 private:
     RenderSystem system_;

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/platform/device.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -16,6 +17,8 @@ constexpr float kLast = 99;
 
 void Loading_Script::Start() {
     Time::setTimeScale(1.0f);
+    // The counter moves a step per frame: it must not wait on a calm menu's slow frames.
+    Screen::calm = false;
     StartCoroutine(LoadNewScene());
     async = SceneManager::LoadSceneAsync("PlayArea");
     if (async) {

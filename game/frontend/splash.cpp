@@ -106,6 +106,7 @@ void Splash::OnDestroy() {
     if (instance.get() == this) {
         instance = {};
     }
+    Screen::calm = false;
 }
 
 void Splash::Start() {
@@ -117,6 +118,8 @@ void Splash::Start() {
         ads->Show_Banner_ADS();
     }
     Screen::sleepTimeout = SleepTimeout::NeverSleep;
+    // The menu waits for the player: no need to draw it smoothly while nobody touches it.
+    Screen::calm = true;
 
     const int completed = SaveStore::GetInt("Level_Completed");
     if (SaveStore::GetInt("RateUS_Dialog_Open") == 1 && completed >= 1) {

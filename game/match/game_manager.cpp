@@ -72,6 +72,7 @@ void GameManager::Awake() {
         instance = this;
     }
 
+    Screen::calm = false;
     lvlIndex = SaveStore::GetInt("Current_Level");
     if (lvlIndex < 0 || lvlIndex >= Level_Manager::kLevelCount) {
         Debug::LogError("GameManager: stored Current_Level " + std::to_string(lvlIndex) +

@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/device.h"
 #include "engine/platform/save_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -311,6 +312,12 @@ Coroutine GameManager::showGameOverScreen(float delay) {
     playCalculationSound();
     setText(M_Collect_coinsText, Format::General(wholeCoins(newCollection)));
     setText(M_2X_Collect_CoinText, Format::General(wholeCoins(newCollection * 2)));
+
+    // Once the coins are counted the screen only waits for a press.
+    while (coinsText && !coinsText->endedAnimation) {
+        co_await NextFrame();
+    }
+    Screen::calm = true;
 }
 
 void GameManager::playCalculationSound() {
@@ -335,6 +342,7 @@ void GameManager::CoinsDouble() {
         return;
     }
     coinsDoubled_ = true;
+    Screen::calm = false;  // the coins count again
     newCollection = newCollection * 2;
     bankCoins();
     if (CountAnimation* coins = coinsText.get()) {

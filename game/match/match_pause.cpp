@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/platform/device.h"
 #include "engine/platform/input.h"
 #include "engine/platform/save_store.h"
 #include "engine/ui/slider.h"
@@ -38,6 +39,7 @@ void MatchPause::OnDestroy() {
     if (paused_) {
         Time::setTimeScale(resumeTimeScale_);
         paused_ = false;
+        Screen::calm = false;
     }
 }
 
@@ -84,6 +86,7 @@ void MatchPause::Pause() {
     Debug::Log("match paused");
     resumeTimeScale_ = Time::timeScale();
     Time::setTimeScale(0);
+    Screen::calm = true;
     if (!SaveStore::commit()) {
         Debug::LogWarning("pause: the store could not be written; progress stays in memory");
     }
@@ -113,6 +116,7 @@ void MatchPause::BT_Resume() {
     closePanels();
     paused_ = false;
     Time::setTimeScale(resumeTimeScale_);
+    Screen::calm = false;
     Debug::Log("match resumed");
 }
 
@@ -142,6 +146,7 @@ void MatchPause::BT_Quit_Confirm() {
     paused_ = false;
     // The menu runs at normal speed whatever the match had.
     Time::setTimeScale(1);
+    Screen::calm = false;
     SceneManager::LoadScene(kMenuScene);
 }
 

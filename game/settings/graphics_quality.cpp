@@ -2,11 +2,37 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/ref.h"
 #include "engine/platform/device.h"
 #include "engine/platform/save_store.h"
 #include "engine/render/quality_settings.h"
 
 namespace graphics_quality {
+
+namespace {
+
+// The match's two lights, switched again whenever Auto moves the preset.
+struct Lighting {
+    Ref<GameObject> light, shadowLight;
+    int listener = 0;
+};
+
+Lighting& lighting() {
+    static Lighting l;
+    return l;
+}
+
+void showLighting(int level) {
+    const bool shadows = QualitySettings::preset(level).shadows;
+    if (GameObject* light = lighting().light.get()) {
+        light->SetActive(!shadows);
+    }
+    if (GameObject* shadowLight = lighting().shadowLight.get()) {
+        shadowLight->SetActive(shadows);
+    }
+}
+
+}  // namespace
 
 Choice Stored() {
     const int v = SaveStore::GetInt(kKey);
@@ -30,25 +56,36 @@ int LevelOf(Choice choice) {
 }
 
 int Apply() {
-    const int level = LevelOf(Stored());
-    QualitySettings::SetQualityLevel(level);
-    return level;
+    const Choice choice = Stored();
+    if (choice != Choice::Auto) {
+        QualitySettings::SetAutomatic(false, 0);
+        QualitySettings::SetQualityLevel(LevelOf(choice));
+        return QualitySettings::GetQualityLevel();
+    }
+    // Auto starts at what the memory allows and keeps what the renderer found since, match to match.
+    const int ceiling = AutomaticLevel(Device::systemMemorySize());
+    if (!QualitySettings::IsAutomatic() || QualitySettings::AutomaticCeiling() != ceiling) {
+        QualitySettings::SetQualityLevel(ceiling);
+    }
+    QualitySettings::SetAutomatic(true, ceiling);
+    return QualitySettings::GetQualityLevel();
 }
 
 void ShowLighting(int level, GameObject* light, GameObject* shadowLight) {
-    const bool shadows = level > 0;
-    if (light) {
-        light->SetActive(!shadows);
-    }
-    if (shadowLight) {
-        shadowLight->SetActive(shadows);
-    }
+    Lighting& l = lighting();
+    l.light = Ref<GameObject>(light);
+    l.shadowLight = Ref<GameObject>(shadowLight);
+    QualitySettings::removeListener(l.listener);
+    l.listener = QualitySettings::addListener([](int, int current) { showLighting(current); });
+    showLighting(level);
 }
 
 std::string Label(Choice choice) {
     static const char* const kNames[] = {"LOW", "MEDIUM", "HIGH"};
     if (choice == Choice::Auto) {
-        return std::string("AUTO (") + kNames[LevelOf(choice)] + ")";
+        const int level =
+            QualitySettings::IsAutomatic() ? QualitySettings::GetQualityLevel() : LevelOf(choice);
+        return std::string("AUTO (") + kNames[level] + ")";
     }
     return kNames[LevelOf(choice)];
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The player's graphics quality: Auto (the default, chosen by the device's memory), Low, Medium or High,
-// remembered in the save as "Graphics_Quality" (0 Auto, 1 Low, 2 Medium, 3 High; a missing key is Auto).
+// The player's graphics quality: Auto (the default), Low, Medium or High, remembered in the save as
+// "Graphics_Quality" (0 Auto, 1 Low, 2 Medium, 3 High; a missing key is Auto). Auto starts at the preset the
+// device's memory allows and lets the renderer go down (and back up to there) to hold the frame rate; a
+// preset picked by hand stays as picked.
 
 #include <string>
 #include <string_view>
@@ -22,12 +24,13 @@ void Store(Choice choice);
 
 // Preset index (0 Low, 1 Medium, 2 High) the memory rule picks for a device with `memoryMb`.
 int AutomaticLevel(int memoryMb);
-// The preset index a choice stands for on this device.
+// The preset index a choice stands for on this device (for Auto, where it starts).
 int LevelOf(Choice choice);
 
-// Selects the stored choice's preset and returns its index.
+// Selects the stored choice's preset (and Auto's governing) and returns the preset's index.
 int Apply();
-// Shows the lighting set-up that fits a preset: the shadowless `light` for Low, `shadowLight` above.
+// Shows the lighting set-up that fits a preset: the shadowless `light` for Low, `shadowLight` above; the
+// two follow the preset from then on, as Auto moves it.
 void ShowLighting(int level, GameObject* light, GameObject* shadowLight);
 
 // What the settings row shows: "AUTO (HIGH)", "LOW", ...

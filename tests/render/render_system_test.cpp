@@ -14,6 +14,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/game_object.h"
 #include "engine/core/renderer.h"
+#include "engine/core/time.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_world.h"
 #include "engine/ui/canvas.h"
@@ -362,6 +363,31 @@ TEST(WritePngFile, RefusesPixelsThatDoNotMatchTheSize) {
                               std::vector<std::uint8_t>(10), 4, 4));
     log.stop();
     EXPECT_EQ(log.lines.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RenderSystemTest, AStoppedClockKeepsThe3dPictureUntilTheCameraMoves) {
+    Camera* cam = camera({0, 2, -6}, {0, 0, 0});
+    sun({50, -30, 0});
+    GameObject* red = box(Color::hex(0xD03020), {0, 0, 0}, {1.5f, 1.5f, 1.5f});
+    Time::setTimeScale(0);
+    const std::vector<std::uint8_t> first = frame();
+    EXPECT_EQ(renderer.stats().drawCalls, 1);
+    // Nothing moves while the clock stands; the picture is kept, not drawn again.
+    red->transform()->setPosition({2.5f, 0, 0});
+    EXPECT_EQ(frame(), first);
+    EXPECT_EQ(renderer.stats().drawCalls, 0);
+    // A moved camera sees the scene as it is now.
+    cam->transform()->setPosition({0, 2, -7});
+    const std::vector<std::uint8_t> moved = frame();
+    EXPECT_EQ(renderer.stats().drawCalls, 1);
+    EXPECT_NE(moved, first);
+    Time::setTimeScale(1);
+    frame();
+    EXPECT_EQ(renderer.stats().drawCalls, 1) << "a running clock draws every frame";
 }
 
 }  // namespace

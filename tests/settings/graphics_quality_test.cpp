@@ -70,4 +70,26 @@ TEST_F(GraphicsQualityTest, OnlyTheCheapPresetDrawsWithTheShadowlessLight) {
     }
 }
 
+TEST_F(GraphicsQualityTest, AutoLetsTheRendererMoveThePresetWithTheLightsAndAPickedOneStays) {
+    GameObject* light = GameObject::Create("light");
+    GameObject* shadowLight = GameObject::Create("shadowLight");
+    Device::setMemoryOverrideMb(8192);
+    graphics_quality::Store(Choice::Auto);
+    graphics_quality::ShowLighting(graphics_quality::Apply(), light, shadowLight);
+    EXPECT_TRUE(QualitySettings::IsAutomatic());
+    EXPECT_EQ(QualitySettings::AutomaticCeiling(), 2);
+
+    QualitySettings::SetQualityLevel(0);  // as Auto does when frames miss
+    EXPECT_TRUE(light->activeSelf());
+    EXPECT_FALSE(shadowLight->activeSelf());
+    EXPECT_EQ(graphics_quality::Label(Choice::Auto), "AUTO (LOW)");
+    // The next match keeps what Auto found.
+    EXPECT_EQ(graphics_quality::Apply(), 0);
+
+    graphics_quality::Store(Choice::Medium);
+    EXPECT_EQ(graphics_quality::Apply(), 1);
+    EXPECT_FALSE(QualitySettings::IsAutomatic());
+    EXPECT_TRUE(shadowLight->activeSelf());
+}
+
 }  // namespace

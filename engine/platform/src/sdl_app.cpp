@@ -26,8 +26,19 @@
 namespace {
 
 constexpr float kFixedFrameTime = 1.0f / 60.0f;
-constexpr double kMinFrameSeconds = 1.0 / 240.0;  // without a vsync that blocks, do not spin the CPU
-constexpr int kPausedWaitMs = 100;
+// Frames are paced to the display's refresh even when vsync does not block; this when it does not say.
+constexpr int kDefaultRefreshHz = 60;
+// A calm screen with no input for a moment draws this often.
+constexpr double kCalmFrameSeconds = 0.25;
+constexpr double kSmoothAfterInputSeconds = 1.5;
+// In the background the loop only wakes for events this often; nothing is drawn unless the window shows
+// its picture anew.
+constexpr int kPausedWaitMs = 250;
+
+bool isInput(Uint32 type) {
+    // Keyboard, text, mouse, joystick, game controller, touch and gestures.
+    return type >= SDL_KEYDOWN && type < SDL_CLIPBOARDUPDATE;
+}
 
 bool isEnvSet(const char* name) {
     const char* v = SDL_getenv(name);
@@ -83,6 +94,13 @@ struct SdlApp::Impl {
     bool minimized = false;
     bool background = false;
     bool paused = false;
+    // Paused in the background: the picture wants drawing again (uncovered, resized, the panel shown).
+    bool redrawWanted = false;
+
+    int refreshHz = kDefaultRefreshHz;
+    Uint64 lastInput = 0;  // performance counter at the last input event
+    bool wasCalm = false;
+    Uint64 calmSince = 0;
 
     // Not a timeout value: the first frame applies whatever the game asks for.
     static constexpr int kNotApplied = -1000;
@@ -131,6 +149,7 @@ struct SdlApp::Impl {
             return;
         }
         paused = wanted;
+        redrawWanted = paused;
         if (paused) {
             // Keys and fingers let go while we are away never arrive: drop them now.
             input.releaseAll();
@@ -168,7 +187,25 @@ struct SdlApp::Impl {
         return false;
     }
 
+    // The display's refresh rate, for the pacing and the renderer's frame budget.
+    void readRefreshRate() {
+        SDL_DisplayMode mode{};
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+        int hz = SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+        hz = hz > 0 ? std::clamp(hz, 24, 360) : kDefaultRefreshHz;
+        if (hz != refreshHz || !renderer) {
+            Debug::Log("display refresh: " + std::to_string(hz) + " Hz");
+        }
+        refreshHz = hz;
+        if (renderer) {
+            renderer->setRefreshRate(hz);
+        }
+    }
+
     void handle(Engine& engine, const SDL_Event& e) {
+        if (isInput(e.type)) {
+            lastInput = SDL_GetPerformanceCounter();
+        }
         switch (e.type) {
             case SDL_QUIT:
             case SDL_APP_TERMINATING:
@@ -192,8 +229,16 @@ struct SdlApp::Impl {
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED:
+                        updateViewport();
+                        redrawWanted = true;
+                        break;
                     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
                         updateViewport();
+                        readRefreshRate();
+                        redrawWanted = true;
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        redrawWanted = true;
                         break;
                     case SDL_WINDOWEVENT_LEAVE:
                         input.mouseLeft();
@@ -213,6 +258,7 @@ struct SdlApp::Impl {
                     case SDL_WINDOWEVENT_MAXIMIZED:
                         minimized = false;
                         updateViewport();
+                        redrawWanted = true;
                         break;
                     default:
                         break;
@@ -255,6 +301,45 @@ struct SdlApp::Impl {
             PoseInterpolation::applyDrawPoses();
             renderer->renderFrame(drawableW, drawableH);
             PoseInterpolation::restorePoses();
+        }
+    }
+
+    // Waits for the next frame's turn: the display's refresh period after this one began (a vsync that
+    // blocks has spent most of it already), or a calm screen's longer one, which input cuts short.
+    void pace(Engine& engine, Uint64 frameStart, double ticksPerSecond) {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        const bool calm = Screen::calm;
+        if (calm && !wasCalm) {
+            calmSince = start;
+        }
+        wasCalm = calm;
+        const Uint64 stirred = std::max(lastInput, calmSince);
+        const bool slow =
+            calm && static_cast<double>(start - stirred) / ticksPerSecond >= kSmoothAfterInputSeconds;
+        const double period = slow ? kCalmFrameSeconds : 1.0 / static_cast<double>(refreshHz);
+        const Uint64 due = frameStart + static_cast<Uint64>(period * ticksPerSecond);
+        while (!quit) {
+            const Uint64 now = SDL_GetPerformanceCounter();
+            const int ms =
+                now < due ? static_cast<int>(static_cast<double>(due - now) * 1000.0 / ticksPerSecond) : 0;
+            if (ms <= 0) {
+                break;
+            }
+            if (!slow) {
+                SDL_Delay(static_cast<Uint32>(ms));
+                continue;
+            }
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, ms)) {
+                handle(engine, e);
+                if (isInput(e.type) || paused) {
+                    break;  // answered at once
+                }
+            }
+        }
+        if (renderer) {
+            renderer->frameWaited(static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
+                                  ticksPerSecond);
         }
     }
 
@@ -381,6 +466,7 @@ SdlApp::Result SdlApp::open(const SdlAppSettings& settings) {
     if (!m.renderer) {
         Debug::LogWarning("no renderer: the window shows nothing");
     }
+    m.readRefreshRate();
     // What moves in the physics step is drawn between its steps from here on.
     PoseInterpolation::setEnabled(m.renderer != nullptr);
 
@@ -400,9 +486,10 @@ SdlApp::Result SdlApp::open(const SdlAppSettings& settings) {
 
 // One pass of the loop:
 //  1. SDL's events: window changes, pause and resume, the window's own keys, then input for the kit;
-//  2. while paused, only a redraw now and then (nothing moves, nothing is timed);
+//  2. while paused, a redraw only when the window shows its picture anew (nothing moves, nothing is timed);
 //  3. the frame time: measured (the engine clamps it) or fixed in scripted runs;
-//  4. the stick axes, then the engine's frame, whose last step is the window's `present` below.
+//  4. the stick axes, then the engine's frame, whose last step is the window's `present` below;
+//  5. the wait for the next frame's turn (scripted runs go as fast as they can).
 SdlApp::Result SdlApp::run(Engine& engine) {
     Impl& m = *impl_;
     if (!m.window) {
@@ -480,11 +567,13 @@ SdlApp::Result SdlApp::run(Engine& engine) {
             break;
         }
         if (m.paused) {
-            // Nothing moves while we are away; wake for events and keep the picture up if it shows.
+            // Nothing moves while we are away: wake for events, and draw only when the window shows its
+            // picture anew (a minimised one never).
             if (SDL_WaitEventTimeout(&e, kPausedWaitMs)) {
                 m.handle(engine, e);
             }
-            if (!m.minimized && !m.quit) {
+            if (m.paused && m.redrawWanted && !m.minimized && !m.quit) {
+                m.redrawWanted = false;
                 m.draw();
                 SDL_GL_SwapWindow(m.window);
             }
@@ -522,10 +611,7 @@ SdlApp::Result SdlApp::run(Engine& engine) {
             break;
         }
         if (!m.fixedRun()) {
-            double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
-            if (spent < kMinFrameSeconds) {
-                SDL_Delay(static_cast<Uint32>((kMinFrameSeconds - spent) * 1000.0));
-            }
+            m.pace(engine, now, ticksPerSecond);
         }
     }
     return {};

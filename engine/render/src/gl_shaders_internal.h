@@ -234,33 +234,33 @@ float shapeCover(float dist) {
 }
 
 // Out in premultiplied alpha: the sprite atlas is stored that way, and everything else is turned to it.
+// UI_MODE (UiMode) picks the one look this program draws.
 void main() {
     vec4 c = vColor;
-    if (vMode == 0) {
-        vec4 t = texture(uAtlas, vUv);
-        fragColor = vec4(c.rgb * c.a * t.rgb, c.a * t.a);
-        if (fragColor.a <= 0.002) {
-            discard;
-        }
-        return;
+#if UI_MODE == 0
+    vec4 t = texture(uAtlas, vUv);
+    fragColor = vec4(c.rgb * c.a * t.rgb, c.a * t.a);
+    if (fragColor.a <= 0.002) {
+        discard;
     }
-    if (vMode == 1) {
-        float d = texture(uFont, vUv).r;
-        float w = max(fwidth(d), 0.02);
-        c.a *= smoothstep(0.5 - w, 0.5 + w, d);
-    } else if (vMode == 2) {
-        vec2 q = abs(vLocal) - vShape.xy + vShape.z;
-        float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
-        c.a *= shapeCover(dist);
-    } else if (vMode == 3) {
-        vec2 r = max(vShape.xy, vec2(0.5));
-        float k0 = length(vLocal / r);
-        float k1 = length(vLocal / (r * r));
-        float dist = k1 > 0.0 ? k0 * (k0 - 1.0) / k1 : -min(r.x, r.y);
-        c.a *= shapeCover(dist);
-    } else {
-        c *= texture(uTexture, vUv);
-    }
+    return;
+#elif UI_MODE == 1
+    float d = texture(uFont, vUv).r;
+    float w = max(fwidth(d), 0.02);
+    c.a *= smoothstep(0.5 - w, 0.5 + w, d);
+#elif UI_MODE == 2
+    vec2 q = abs(vLocal) - vShape.xy + vShape.z;
+    float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+    c.a *= shapeCover(dist);
+#elif UI_MODE == 3
+    vec2 r = max(vShape.xy, vec2(0.5));
+    float k0 = length(vLocal / r);
+    float k1 = length(vLocal / (r * r));
+    float dist = k1 > 0.0 ? k0 * (k0 - 1.0) / k1 : -min(r.x, r.y);
+    c.a *= shapeCover(dist);
+#else
+    c *= texture(uTexture, vUv);
+#endif
     if (c.a <= 0.002) {
         discard;
     }

@@ -18,6 +18,8 @@ struct Quality {
     std::vector<QualityPreset> presets = makePresets();
     std::vector<std::string> names;
     int level = 0;
+    bool automatic = false;
+    int ceiling = 0;
     int nextId = 1;
     std::vector<std::pair<int, QualitySettings::Listener>> listeners;
 
@@ -76,6 +78,20 @@ void QualitySettings::SetQualityLevel(int index) {
     }
 }
 
+void QualitySettings::SetAutomatic(bool on, int ceiling) {
+    Quality& q = quality();
+    q.automatic = on;
+    q.ceiling = std::clamp(ceiling, 0, static_cast<int>(q.presets.size()) - 1);
+}
+
+bool QualitySettings::IsAutomatic() {
+    return quality().automatic;
+}
+
+int QualitySettings::AutomaticCeiling() {
+    return quality().ceiling;
+}
+
 int QualitySettings::addListener(Listener listener) {
     Quality& q = quality();
     int id = q.nextId++;
@@ -91,5 +107,7 @@ void QualitySettings::removeListener(int id) {
 void QualitySettings::reset() {
     Quality& q = quality();
     q.level = static_cast<int>(q.presets.size()) - 1;
+    q.automatic = false;
+    q.ceiling = 0;
     q.listeners.clear();
 }

@@ -19,6 +19,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/mesh_library.h"
+#include "engine/render/quality_governor.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_scale.h"
 #include "engine/render/render_world.h"
@@ -167,7 +168,10 @@ struct RenderSystem::Impl {
     bool ready = false;
     // The lit program by [shadows][textured].
     Program lit[2][2];
-    Program depth, particle, ui;
+    Program depth, particle;
+    // The UI's program by UiMode.
+    static constexpr int kUiModes = 5;
+    Program ui[kUiModes];
     std::vector<GpuMesh> meshes, farMeshes;
     GLuint instanceBuffer = 0, shadowInstanceBuffer = 0;
     GLuint particleVao = 0, particleCorners = 0, particleBuffer = 0;
@@ -180,8 +184,14 @@ struct RenderSystem::Impl {
     // The 3D pass's own target while it is drawn below the window's resolution.
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     int sceneW = 0, sceneH = 0;
+    // The picture in the scene target while the clock stands, and the view it was drawn from.
+    bool still = false;
+    Matrix4x4 stillView;
     RenderScale scale;
     bool scaleFixed = false;
+    QualityGovernor governor;
+    bool governing = false;
+    double waitedMs = 0;
     long long lastGameFrame = -1;
     bool adapting = false;
     int maxTextureSize = 2048;
@@ -221,6 +231,44 @@ struct RenderSystem::Impl {
     void drawParticles(const Matrix4x4& viewProjection, const Camera& cam, Color fog, Vector2 fogRange);
     void drawUi(int w, int h);
     void addOverlay(int w, int h);
+
+    // What the passes of one frame share.
+    struct FrameView {
+        Camera* cam = nullptr;
+        GLuint target = 0;  // the window (0) or the scene's own target
+        int sceneW = 0, sceneH = 0;
+        bool ownTarget = false;  // drawn apart: scaled, or kept as a still picture
+        bool still = false;      // the clock stands: the 3D picture may be kept from the last frame
+        float aspect = 1.0f;
+        Matrix4x4 viewProjection;
+        Vector3 eye;
+        const Light* sun = nullptr;
+        Vector3 lightForward;
+        Color lightColor;
+        Color fog;
+        Vector2 fogRange;
+        const QualityPreset* preset = nullptr;
+        bool shadows = false;
+        Matrix4x4 lightMatrix;
+    };
+    // The passes of renderFrame, in their order.
+    void measureFrame(Clock::time_point start);
+    void governQuality(float workMs, Clock::time_point now);
+    void beginFrame(int w, int h);
+    static Camera* mainCamera();
+    FrameView chooseTarget(int drawableWidth, int drawableHeight);
+    void setUpView(FrameView& f);
+    void shadowPass(FrameView& f);
+    void buildView(FrameView& f);
+    void clearView(const FrameView& f);
+    void setUpLitPrograms(const FrameView& f);
+    void opaquePass(const FrameView& f);
+    void transparentPass(const FrameView& f);
+    void particlePass(const FrameView& f);
+    void resolveScene(const FrameView& f, int drawableWidth, int drawableHeight);
+    bool stillKept(const FrameView& f) const;
+    void keepStill(const FrameView& f);
+    void finishFrame(Clock::time_point start);
 };
 
 RenderSystem::RenderSystem() : impl_(std::make_unique<Impl>()) {}
@@ -265,6 +313,17 @@ void RenderSystem::setRenderScale(std::optional<float> fixed) {
     }
 }
 
+void RenderSystem::setFrameBudget(float ms) {
+    impl_->scale.setBudget(ms);
+    impl_->governor.setBudget(ms);
+}
+
+void RenderSystem::frameWaited(double ms) {
+    if (ms > 0) {
+        impl_->waitedMs += ms;
+    }
+}
+
 void RenderSystem::setFinishFrames(bool on) {
     impl_->finishFrames = on;
 }
@@ -306,9 +365,15 @@ bool RenderSystem::Impl::init() {
     }
     depth.id = link(glsl::kDepthVertex, glsl::kDepthFragment, "", "shadow depth");
     particle.id = link(glsl::kParticleVertex, glsl::kParticleFragment, "", "particle");
-    ui.id = link(glsl::kUiVertex, glsl::kUiFragment, "", "UI");
-    if (!depth.id || !particle.id || !ui.id) {
+    if (!depth.id || !particle.id) {
         return false;
+    }
+    for (int mode = 0; mode < kUiModes; ++mode) {
+        ui[mode].id =
+            link(glsl::kUiVertex, glsl::kUiFragment, "#define UI_MODE " + std::to_string(mode) + "\n", "UI");
+        if (!ui[mode].id) {
+            return false;
+        }
     }
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
 
@@ -405,7 +470,8 @@ void RenderSystem::Impl::release() {
     shadowFbo = 0;
     shadowSize = 0;
     releaseSceneTarget();
-    for (Program* p : {&lit[0][0], &lit[0][1], &lit[1][0], &lit[1][1], &depth, &particle, &ui}) {
+    for (Program* p : {&lit[0][0], &lit[0][1], &lit[1][0], &lit[1][1], &depth, &particle, &ui[0], &ui[1],
+                       &ui[2], &ui[3], &ui[4]}) {
         glDeleteProgram(p->id);
         p->id = 0;
         p->uniforms.clear();
@@ -573,6 +639,7 @@ void RenderSystem::Impl::releaseSceneTarget() {
     glDeleteRenderbuffers(1, &sceneDepth);
     sceneFbo = sceneColor = sceneDepth = 0;
     sceneW = sceneH = 0;
+    still = false;
 }
 
 Matrix4x4 RenderSystem::Impl::shadowMatrix(const Camera& cam, float aspect, Vector3 lightForward,
@@ -731,11 +798,13 @@ void RenderSystem::Impl::drawUi(int w, int h) {
     glFrontFace(GL_CCW);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(ui.id);
-    glUniform2f(ui["uScreen"], static_cast<float>(w), static_cast<float>(h));
-    glUniform1i(ui["uAtlas"], 0);
-    glUniform1i(ui["uFont"], 1);
-    glUniform1i(ui["uTexture"], 2);
+    for (Program& program : ui) {
+        glUseProgram(program.id);
+        glUniform2f(program["uScreen"], static_cast<float>(w), static_cast<float>(h));
+        glUniform1i(program["uAtlas"], 0);
+        glUniform1i(program["uFont"], 1);
+        glUniform1i(program["uTexture"], 2);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlasTexture);
     glActiveTexture(GL_TEXTURE1);
@@ -747,9 +816,15 @@ void RenderSystem::Impl::drawUi(int w, int h) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t)), list.indices.data(),
                  GL_STREAM_DRAW);
+    GLuint inUse = 0;
     for (const UiCommand& c : list.commands) {
         if (c.indexCount == 0) {
             continue;
+        }
+        const GLuint program = ui[std::clamp(static_cast<int>(c.mode), 0, kUiModes - 1)].id;
+        if (program != inUse) {
+            glUseProgram(program);
+            inUse = program;
         }
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, c.texture.empty() ? white : texture(c.texture));
@@ -762,39 +837,111 @@ void RenderSystem::Impl::drawUi(int w, int h) {
     glActiveTexture(GL_TEXTURE0);
 }
 
+// One frame, in this order:
+//   1. measure: the time since the last frame feeds the render scale (frames of real play only);
+//   2. target: the camera, and where the 3D pass draws (the window, or its own target while scaled);
+//   3. shadow pass: the sun's casters into the shadow map;
+//      (a still picture kept from the last frame skips 3 to 7);
+//   4. view: the camera's draw list;
+//   5. clear: the camera's background;
+//   6. lit programs: this frame's camera, light, ambient, fog and shadow uniforms;
+//   7. opaque batches, then transparent ones, then particles;
+//   8. resolve: the scaled 3D pass stretched onto the window;
+//   9. UI: every canvas on top, at full resolution;
+//  10. finish: GL errors, the GPU wait of statistics runs, the frame's timings.
 void RenderSystem::renderFrame(int drawableWidth, int drawableHeight) {
     Impl& d = *impl_;
     const Clock::time_point start = Clock::now();
-    if (d.hadFrame) {
-        const float ms = std::chrono::duration<float, std::milli>(start - d.lastFrame).count();
-        d.stats.frameMs = d.stats.frameMs > 0 ? d.stats.frameMs * 0.9f + ms * 0.1f : ms;
-        // A stopped clock shows a still picture: it keeps its resolution rather than sharpen under a
-        // pause panel, and redraws while the game waits in the background are not frames of play.
-        const long long gameFrame = Time::frameCount();
-        if (Time::timeScale() > 0.0f && gameFrame != d.lastGameFrame) {
-            d.scale.update(ms);
-        }
-        d.lastGameFrame = gameFrame;
-    }
-    d.lastFrame = start;
-    d.hadFrame = true;
+    d.measureFrame(start);
     if (!d.ready || drawableWidth <= 0 || drawableHeight <= 0) {
         return;
     }
-    d.width = drawableWidth;
-    d.height = drawableHeight;
-    RenderStats& s = d.stats;
+    d.beginFrame(drawableWidth, drawableHeight);
+    Impl::FrameView f = d.chooseTarget(drawableWidth, drawableHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, f.target);
+    glViewport(0, 0, f.sceneW, f.sceneH);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (!f.cam) {
+        glClearColor(0.08f, 0.09f, 0.11f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        d.setUpView(f);
+        if (!d.stillKept(f)) {
+            d.shadowPass(f);
+            d.buildView(f);
+            d.clearView(f);
+            d.setUpLitPrograms(f);
+            d.opaquePass(f);
+            d.transparentPass(f);
+            d.particlePass(f);
+            d.keepStill(f);
+        }
+    }
+    d.resolveScene(f, drawableWidth, drawableHeight);
+    d.drawUi(drawableWidth, drawableHeight);
+    glDepthMask(GL_TRUE);
+    d.finishFrame(start);
+}
+
+void RenderSystem::Impl::measureFrame(Clock::time_point start) {
+    if (hadFrame) {
+        const float ms = std::chrono::duration<float, std::milli>(start - lastFrame).count();
+        stats.frameMs = stats.frameMs > 0 ? stats.frameMs * 0.9f + ms * 0.1f : ms;
+        // A stopped clock shows a still picture: it keeps its resolution rather than sharpen under a
+        // pause panel, and redraws while the game waits in the background are not frames of play.
+        const long long gameFrame = Time::frameCount();
+        if (Time::timeScale() > 0.0f && gameFrame != lastGameFrame) {
+            const float work = std::max(0.1f, ms - static_cast<float>(waitedMs));
+            scale.update(work);
+            governQuality(work, start);
+        }
+        lastGameFrame = gameFrame;
+    }
+    waitedMs = 0;
+    lastFrame = start;
+    hadFrame = true;
+}
+
+void RenderSystem::Impl::governQuality(float workMs, Clock::time_point now) {
+    // Only a busy scene's frames say anything about the machine; a preset picked by hand stays.
+    if (!QualitySettings::IsAutomatic() || !adapting) {
+        governing = false;
+        return;
+    }
+    const int level = QualitySettings::GetQualityLevel();
+    if (!governing || level != governor.level()) {
+        governor.start(level, QualitySettings::AutomaticCeiling());
+        governing = true;
+    }
+    const double seconds = std::chrono::duration<double>(now.time_since_epoch()).count();
+    if (auto change = governor.update(workMs, seconds, scale.atFloor(), scale.atTop())) {
+        const auto& names = QualitySettings::names();
+        Debug::Log("quality: Auto goes from " + names[static_cast<std::size_t>(level)] + " to " +
+                   names[static_cast<std::size_t>(change->level)] + ", " + change->reason);
+        QualitySettings::SetQualityLevel(change->level);
+    }
+}
+
+void RenderSystem::Impl::beginFrame(int w, int h) {
+    width = w;
+    height = h;
+    RenderStats& s = stats;
     s.drawCalls = s.triangles = s.shadowTriangles = s.instances = s.culledInstances = 0;
     s.visibleCells = s.totalCells = s.particles = s.uiQuads = 0;
-    s.width = drawableWidth;
-    s.height = drawableHeight;
+    s.width = w;
+    s.height = h;
     s.shadows = false;
-    d.walkMs = 0;
-    if (d.qualityChanged && !d.scaleFixed) {
-        const QualityPreset& q = QualitySettings::current();
-        d.scale.setRange(q.minRenderScale, 1.0f);
+    walkMs = 0;
+    if (qualityChanged) {
+        still = false;
     }
+    if (qualityChanged && !scaleFixed) {
+        scale.setRange(QualitySettings::current().minRenderScale, 1.0f);
+    }
+}
 
+Camera* RenderSystem::Impl::mainCamera() {
     Camera* cam = Camera::main();
     if (!cam) {
         for (Camera* c : Camera::allCameras()) {
@@ -803,204 +950,241 @@ void RenderSystem::renderFrame(int drawableWidth, int drawableHeight) {
             }
         }
     }
-    const RenderEnvironment& env = RenderWorld::environment();
+    return cam;
+}
 
+RenderSystem::Impl::FrameView RenderSystem::Impl::chooseTarget(int drawableWidth, int drawableHeight) {
+    FrameView f;
+    f.cam = mainCamera();
     // The 3D pass below full resolution goes to its own target and is stretched onto the window.
-    int sceneW = drawableWidth;
-    int sceneH = drawableHeight;
-    const RenderEnvironment& scene = RenderWorld::environment();
-    if (scene.adaptiveResolution != d.adapting) {
+    f.sceneW = drawableWidth;
+    f.sceneH = drawableHeight;
+    const RenderEnvironment& env = RenderWorld::environment();
+    if (env.adaptiveResolution != adapting) {
         // A busy scene starts sharp and only then finds its level.
-        d.adapting = scene.adaptiveResolution;
-        if (!d.scaleFixed) {
-            d.scale.setFixed(1.0f);
-            d.scale.setRange(QualitySettings::current().minRenderScale, 1.0f);
+        adapting = env.adaptiveResolution;
+        if (!scaleFixed) {
+            scale.setFixed(1.0f);
+            scale.setRange(QualitySettings::current().minRenderScale, 1.0f);
         }
     }
-    const bool useScale = d.scaleFixed || d.adapting;
-    const float scale = cam && useScale ? d.scale.scale() : 1.0f;
-    if (scale < 0.999f) {
-        sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(drawableWidth) * scale)));
-        sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(drawableHeight) * scale)));
+    const bool useScale = scaleFixed || adapting;
+    const float share = f.cam && useScale ? scale.scale() : 1.0f;
+    if (share < 0.999f) {
+        f.sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(drawableWidth) * share)));
+        f.sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(drawableHeight) * share)));
     }
-    const bool scaled =
-        (sceneW != drawableWidth || sceneH != drawableHeight) && d.ensureSceneTarget(sceneW, sceneH);
-    if (!scaled) {
-        sceneW = drawableWidth;
-        sceneH = drawableHeight;
+    // A stopped clock (a paused match, an ad) keeps its 3D picture in the scene's target and only draws
+    // it again when the camera or the window changes.
+    f.still = f.cam && Time::timeScale() <= 0.0f;
+    f.ownTarget = (f.sceneW != drawableWidth || f.sceneH != drawableHeight || f.still) &&
+                  ensureSceneTarget(f.sceneW, f.sceneH);
+    if (!f.ownTarget) {
+        f.sceneW = drawableWidth;
+        f.sceneH = drawableHeight;
     }
-    const GLuint sceneTarget = scaled ? d.sceneFbo : 0;
-    s.sceneWidth = sceneW;
-    s.sceneHeight = sceneH;
+    f.target = f.ownTarget ? sceneFbo : 0;
+    stats.sceneWidth = f.sceneW;
+    stats.sceneHeight = f.sceneH;
+    return f;
+}
 
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
-    glViewport(0, 0, sceneW, sceneH);
+void RenderSystem::Impl::setUpView(FrameView& f) {
+    const Camera& cam = *f.cam;
+    f.aspect = static_cast<float>(f.sceneW) / static_cast<float>(f.sceneH);
+    f.viewProjection = cam.projectionMatrix(f.aspect) * cam.worldToCameraMatrix();
+    f.eye = cam.transform()->position();
+    // The sun: the first directional light that is on; a soft default when the scene has none.
+    for (const Light* l : Light::enabledLights()) {
+        if (l->type == LightType::Directional && !l->destroyQueued() &&
+            l->gameObject()->activeInHierarchy()) {
+            f.sun = l;
+            break;
+        }
+    }
+    const Light* sun = f.sun;
+    f.lightForward =
+        sun ? sun->transform()->forward().normalized() : Vector3(0.35f, -0.8f, 0.5f).normalized();
+    f.lightColor = sun ? Color(sun->color.r * sun->intensity, sun->color.g * sun->intensity,
+                               sun->color.b * sun->intensity)
+                       : Color(0.9f, 0.88f, 0.84f);
+    f.preset = &QualitySettings::current();
+    if (qualityChanged) {
+        qualityChanged = false;
+        if (!f.preset->shadows && shadowFbo) {
+            // The cheap preset gives the memory back.
+            glDeleteFramebuffers(1, &shadowFbo);
+            glDeleteTextures(1, &shadowMap);
+            shadowFbo = shadowMap = 0;
+            shadowSize = 0;
+        }
+    }
+    const RenderEnvironment& env = RenderWorld::environment();
+    f.fog = env.fogColor.a > 0 ? env.fogColor : cam.backgroundColor;
+    f.fogRange =
+        env.fogEnd > env.fogStart ? Vector2{env.fogStart, 1.0f / (env.fogEnd - env.fogStart)} : Vector2{0, 0};
+}
+
+void RenderSystem::Impl::shadowPass(FrameView& f) {
+    const QualityPreset& preset = *f.preset;
+    const bool wanted = preset.shadows && f.sun && f.sun->shadows != LightShadows::None;
+    f.shadows = wanted && ensureShadowMap(preset.shadowMapSize);
+    if (!f.shadows) {
+        return;
+    }
+    f.lightMatrix = shadowMatrix(*f.cam, f.aspect, f.lightForward, preset.shadowDistance, shadowSize);
+    ViewSetup setup;
+    setup.viewProjection = f.lightMatrix;
+    setup.eye = f.eye;
+    setup.cullingMask = f.cam->cullingMask;
+    setup.lodDistance = RenderWorld::environment().lodDistance;
+    setup.shadowCasters = true;
+    // Static instances (crops) beyond the shadowed distance would only shade ground that gets no
+    // shadows; tall casters are mesh renderers, which this does not limit.
+    setup.maxDistance = preset.shadowDistance;
+    const Clock::time_point walk = Clock::now();
+    builder.build(setup, casters);
+    walkMs += msSince(walk);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(kFrontFace);
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(depth.id);
+    setMatrix(depth["uViewProjection"], f.lightMatrix);
+    uploadInstances(casters, shadowInstanceBuffer);
+    drawBatches(casters, &depth, true, shadowInstanceBuffer, false);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, f.target);
+    glViewport(0, 0, f.sceneW, f.sceneH);
+    stats.shadowTriangles = casters.triangles;
+    stats.shadows = true;
+}
+
+void RenderSystem::Impl::buildView(FrameView& f) {
+    ViewSetup setup;
+    setup.viewProjection = f.viewProjection;
+    setup.eye = f.eye;
+    setup.cullingMask = f.cam->cullingMask;
+    setup.lodDistance = RenderWorld::environment().lodDistance * f.preset->lodScale;
+    const Clock::time_point walk = Clock::now();
+    builder.build(setup, view);
+    walkMs += msSince(walk);
+    RenderStats& s = stats;
+    s.triangles = view.triangles;
+    s.instances = view.instanceCount();
+    s.culledInstances = view.culledInstances;
+    s.visibleCells = view.visibleCells;
+    s.totalCells = view.totalCells;
+    s.particles = static_cast<int>(view.particles.size());
+}
+
+void RenderSystem::Impl::clearView(const FrameView& f) {
+    const Camera& cam = *f.cam;
+    const Color bg = cam.backgroundColor;
+    GLbitfield clear = GL_DEPTH_BUFFER_BIT;
+    if (cam.clearFlags == CameraClearFlags::SolidColor) {
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        clear |= GL_COLOR_BUFFER_BIT;
+    }
+    if (cam.clearFlags != CameraClearFlags::Nothing) {
+        glClear(clear);
+    }
+}
+
+void RenderSystem::Impl::setUpLitPrograms(const FrameView& f) {
+    const RenderEnvironment& env = RenderWorld::environment();
+    Program* programs = lit[f.shadows ? 1 : 0];
+    for (int textured = 0; textured < 2; ++textured) {
+        Program& program = programs[textured];
+        glUseProgram(program.id);
+        setMatrix(program["uViewProjection"], f.viewProjection);
+        const Vector3 toLight = -f.lightForward;
+        glUniform3f(program["uLightDirection"], toLight.x, toLight.y, toLight.z);
+        setColor3(program["uLightColor"], f.lightColor, kLightScale);
+        setColor3(program["uSky"], env.ambientSky, kAmbientScale * env.ambientIntensity);
+        setColor3(program["uGround"], env.ambientGround, kAmbientScale * env.ambientIntensity);
+        setColor3(program["uFogColor"], f.fog);
+        glUniform2f(program["uFog"], f.fogRange.x, f.fogRange.y);
+        glUniform3f(program["uEye"], f.eye.x, f.eye.y, f.eye.z);
+        if (textured) {
+            glUniform1i(program["uTexture"], 0);
+        }
+        if (f.shadows) {
+            setMatrix(program["uShadowMatrix"], f.lightMatrix);
+            glUniform1i(program["uShadowMap"], 3);
+            glUniform2f(program["uShadowTexel"], 1.0f / static_cast<float>(shadowSize),
+                        1.0f / static_cast<float>(shadowSize));
+            glUniform1f(program["uShadowStrength"], Mathf::Clamp01(env.shadowStrength));
+            glUniform1f(program["uShadowSoft"], f.sun->shadows == LightShadows::Soft ? 1.0f : 0.0f);
+            glUniform1f(program["uShadowDistance"], f.preset->shadowDistance);
+        }
+    }
+    if (f.shadows) {
+        glActiveTexture(GL_TEXTURE3);
+        glBindTexture(GL_TEXTURE_2D, shadowMap);
+    }
+}
+
+void RenderSystem::Impl::opaquePass(const FrameView& f) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(kFrontFace);
+    glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (!cam) {
-        glClearColor(0.08f, 0.09f, 0.11f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
-        const float aspect = static_cast<float>(sceneW) / static_cast<float>(sceneH);
-        const Matrix4x4 viewProjection = cam->projectionMatrix(aspect) * cam->worldToCameraMatrix();
-        const Vector3 eye = cam->transform()->position();
+    uploadInstances(view, instanceBuffer);
+    drawBatches(view, lit[f.shadows ? 1 : 0], false, instanceBuffer, false);
+}
 
-        // The sun: the first directional light that is on; a soft default when the scene has none.
-        const Light* sun = nullptr;
-        for (const Light* l : Light::enabledLights()) {
-            if (l->type == LightType::Directional && !l->destroyQueued() &&
-                l->gameObject()->activeInHierarchy()) {
-                sun = l;
-                break;
-            }
-        }
-        const Vector3 lightForward =
-            sun ? sun->transform()->forward().normalized() : Vector3(0.35f, -0.8f, 0.5f).normalized();
-        const Color lightColor = sun ? Color(sun->color.r * sun->intensity, sun->color.g * sun->intensity,
-                                             sun->color.b * sun->intensity)
-                                     : Color(0.9f, 0.88f, 0.84f);
+void RenderSystem::Impl::transparentPass(const FrameView& f) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawBatches(view, lit[f.shadows ? 1 : 0], false, instanceBuffer, true);
+}
 
-        const QualityPreset& preset = QualitySettings::current();
-        const bool wantShadows = preset.shadows && sun && sun->shadows != LightShadows::None;
-        if (d.qualityChanged) {
-            d.qualityChanged = false;
-            if (!preset.shadows && d.shadowFbo) {
-                // The cheap preset gives the memory back.
-                glDeleteFramebuffers(1, &d.shadowFbo);
-                glDeleteTextures(1, &d.shadowMap);
-                d.shadowFbo = d.shadowMap = 0;
-                d.shadowSize = 0;
-            }
-        }
-        Matrix4x4 lightMatrix;
-        const bool shadows = wantShadows && d.ensureShadowMap(preset.shadowMapSize);
-        if (shadows) {
-            lightMatrix = d.shadowMatrix(*cam, aspect, lightForward, preset.shadowDistance, d.shadowSize);
-            ViewSetup casters;
-            casters.viewProjection = lightMatrix;
-            casters.eye = eye;
-            casters.cullingMask = cam->cullingMask;
-            casters.lodDistance = env.lodDistance;
-            casters.shadowCasters = true;
-            // Static instances (crops) beyond the shadowed distance would only shade ground that gets no
-            // shadows; tall casters are mesh renderers, which this does not limit.
-            casters.maxDistance = preset.shadowDistance;
-            const Clock::time_point walk = Clock::now();
-            d.builder.build(casters, d.casters);
-            d.walkMs += msSince(walk);
-            glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
-            glViewport(0, 0, d.shadowSize, d.shadowSize);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LEQUAL);
-            glEnable(GL_CULL_FACE);
-            glCullFace(GL_BACK);
-            glFrontFace(kFrontFace);
-            glDisable(GL_BLEND);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(1.5f, 3.0f);
-            glUseProgram(d.depth.id);
-            setMatrix(d.depth["uViewProjection"], lightMatrix);
-            d.uploadInstances(d.casters, d.shadowInstanceBuffer);
-            d.drawBatches(d.casters, &d.depth, true, d.shadowInstanceBuffer, false);
-            glDisable(GL_POLYGON_OFFSET_FILL);
-            glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
-            glViewport(0, 0, sceneW, sceneH);
-            s.shadowTriangles = d.casters.triangles;
-            s.shadows = true;
-        }
-
-        ViewSetup main;
-        main.viewProjection = viewProjection;
-        main.eye = eye;
-        main.cullingMask = cam->cullingMask;
-        main.lodDistance = env.lodDistance * preset.lodScale;
-        const Clock::time_point walk = Clock::now();
-        d.builder.build(main, d.view);
-        d.walkMs += msSince(walk);
-        s.triangles = d.view.triangles;
-        s.instances = d.view.instanceCount();
-        s.culledInstances = d.view.culledInstances;
-        s.visibleCells = d.view.visibleCells;
-        s.totalCells = d.view.totalCells;
-        s.particles = static_cast<int>(d.view.particles.size());
-
-        const Color bg = cam->backgroundColor;
-        GLbitfield clear = GL_DEPTH_BUFFER_BIT;
-        if (cam->clearFlags == CameraClearFlags::SolidColor) {
-            glClearColor(bg.r, bg.g, bg.b, 1.0f);
-            clear |= GL_COLOR_BUFFER_BIT;
-        }
-        if (cam->clearFlags != CameraClearFlags::Nothing) {
-            glClear(clear);
-        }
-        const Color fog = env.fogColor.a > 0 ? env.fogColor : bg;
-        const Vector2 fogRange = env.fogEnd > env.fogStart
-                                     ? Vector2{env.fogStart, 1.0f / (env.fogEnd - env.fogStart)}
-                                     : Vector2{0, 0};
-
-        Program* programs = d.lit[shadows ? 1 : 0];
-        for (int textured = 0; textured < 2; ++textured) {
-            Program& program = programs[textured];
-            glUseProgram(program.id);
-            setMatrix(program["uViewProjection"], viewProjection);
-            const Vector3 toLight = -lightForward;
-            glUniform3f(program["uLightDirection"], toLight.x, toLight.y, toLight.z);
-            setColor3(program["uLightColor"], lightColor, kLightScale);
-            setColor3(program["uSky"], env.ambientSky, kAmbientScale * env.ambientIntensity);
-            setColor3(program["uGround"], env.ambientGround, kAmbientScale * env.ambientIntensity);
-            setColor3(program["uFogColor"], fog);
-            glUniform2f(program["uFog"], fogRange.x, fogRange.y);
-            glUniform3f(program["uEye"], eye.x, eye.y, eye.z);
-            if (textured) {
-                glUniform1i(program["uTexture"], 0);
-            }
-            if (shadows) {
-                setMatrix(program["uShadowMatrix"], lightMatrix);
-                glUniform1i(program["uShadowMap"], 3);
-                glUniform2f(program["uShadowTexel"], 1.0f / static_cast<float>(d.shadowSize),
-                            1.0f / static_cast<float>(d.shadowSize));
-                glUniform1f(program["uShadowStrength"], Mathf::Clamp01(env.shadowStrength));
-                glUniform1f(program["uShadowSoft"], sun->shadows == LightShadows::Soft ? 1.0f : 0.0f);
-                glUniform1f(program["uShadowDistance"], preset.shadowDistance);
-            }
-        }
-        if (shadows) {
-            glActiveTexture(GL_TEXTURE3);
-            glBindTexture(GL_TEXTURE_2D, d.shadowMap);
-        }
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(kFrontFace);
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
-        d.uploadInstances(d.view, d.instanceBuffer);
-        d.drawBatches(d.view, programs, false, d.instanceBuffer, false);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        d.drawBatches(d.view, programs, false, d.instanceBuffer, true);
-        glDisable(GL_CULL_FACE);
-        d.drawParticles(viewProjection, *cam, fog, fogRange);
-        glDepthMask(GL_TRUE);
-        if (shadows) {
-            glActiveTexture(GL_TEXTURE3);
-            glBindTexture(GL_TEXTURE_2D, 0);
-            glActiveTexture(GL_TEXTURE0);
-        }
-    }
-    if (scaled) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, drawableWidth, drawableHeight, GL_COLOR_BUFFER_BIT,
-                          GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, drawableWidth, drawableHeight);
-    }
-    d.drawUi(drawableWidth, drawableHeight);
+void RenderSystem::Impl::particlePass(const FrameView& f) {
+    glDisable(GL_CULL_FACE);
+    drawParticles(f.viewProjection, *f.cam, f.fog, f.fogRange);
     glDepthMask(GL_TRUE);
+    if (f.shadows) {
+        glActiveTexture(GL_TEXTURE3);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+    }
+}
+
+void RenderSystem::Impl::resolveScene(const FrameView& f, int drawableWidth, int drawableHeight) {
+    if (!f.ownTarget) {
+        return;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, f.sceneW, f.sceneH, 0, 0, drawableWidth, drawableHeight, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawableWidth, drawableHeight);
+}
+
+bool RenderSystem::Impl::stillKept(const FrameView& f) const {
+    return f.still && still && f.ownTarget &&
+           std::equal(std::begin(f.viewProjection.m), std::end(f.viewProjection.m), std::begin(stillView.m));
+}
+
+void RenderSystem::Impl::keepStill(const FrameView& f) {
+    still = f.still && f.ownTarget;
+    stillView = f.viewProjection;
+}
+
+void RenderSystem::Impl::finishFrame(Clock::time_point start) {
     const GLenum err = glGetError();
     static bool reported = false;
     if (err != GL_NO_ERROR && !reported) {
@@ -1008,16 +1192,16 @@ void RenderSystem::renderFrame(int drawableWidth, int drawableHeight) {
         Debug::LogError("renderer: GL error " + std::to_string(err) + " during a frame");
     }
     double gpuWait = 0;
-    if (d.finishFrames) {
+    if (finishFrames) {
         const Clock::time_point wait = Clock::now();
         glFinish();
         gpuWait = msSince(wait);
     }
     const double total = msSince(start);
-    s.renderMs = static_cast<float>(total);
-    s.walkMs = static_cast<float>(d.walkMs);
-    s.gpuWaitMs = static_cast<float>(gpuWait);
-    s.submitMs = static_cast<float>(std::max(0.0, total - d.walkMs - gpuWait));
+    stats.renderMs = static_cast<float>(total);
+    stats.walkMs = static_cast<float>(walkMs);
+    stats.gpuWaitMs = static_cast<float>(gpuWait);
+    stats.submitMs = static_cast<float>(std::max(0.0, total - walkMs - gpuWait));
 }
 
 bool RenderSystem::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const {

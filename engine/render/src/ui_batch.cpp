@@ -156,10 +156,12 @@ void UiBatcher::begin(Vector2 drawableSize) {
               screen.y > 0 ? drawableSize.y / screen.y : 1.0f};
 }
 
-void UiBatcher::command(std::string_view texture) {
-    if (list_.commands.empty() || list_.commands.back().texture != texture) {
+void UiBatcher::command(std::string_view texture, UiMode mode) {
+    if (list_.commands.empty() || list_.commands.back().texture != texture ||
+        list_.commands.back().mode != mode) {
         UiCommand c;
         c.texture = std::string(texture);
+        c.mode = mode;
         c.firstIndex = static_cast<std::uint32_t>(list_.indices.size());
         list_.commands.push_back(std::move(c));
     }
@@ -185,7 +187,7 @@ void UiBatcher::addPolygon(const std::vector<Corner>& polygon, const Place& at, 
     if (polygon.size() < 3) {
         return;
     }
-    command({});
+    command({}, mode);
     const auto base = static_cast<std::uint32_t>(list_.vertices.size());
     const std::uint32_t packed = PackColor(color);
     for (const Corner& k : polygon) {
@@ -217,7 +219,7 @@ void UiBatcher::addShape(float x, float y, float w, float h, Color color, float 
 }
 
 void UiBatcher::addGlyph(const GlyphQuad& q, const Place& at) {
-    command({});
+    command({}, UiMode::Text);
     const auto base = static_cast<std::uint32_t>(list_.vertices.size());
     const float xs[4] = {q.x0 + q.shear, q.x1 + q.shear, q.x1, q.x0};
     const float ys[4] = {q.y0, q.y0, q.y1, q.y1};
@@ -428,6 +430,7 @@ void UiBatcher::addRawImage(const RawImage& image, const Place& at, Color color)
     // A command of its own, named by its texture.
     UiCommand c;
     c.texture = image.texture;
+    c.mode = UiMode::Texture;
     c.firstIndex = static_cast<std::uint32_t>(list_.indices.size());
     list_.commands.push_back(c);
     const auto base = static_cast<std::uint32_t>(list_.vertices.size());

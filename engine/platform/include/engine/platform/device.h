@@ -27,6 +27,10 @@ public:
     // Seconds of idleness before the screen may dim, or one of the SleepTimeout values. The platform
     // layer applies it each frame.
     static inline int sleepTimeout = SleepTimeout::SystemSetting;
+    // Nothing on screen needs a smooth picture: the menu waiting for the player, a paused match, a result
+    // screen whose counters have ended. While it is set and no input arrives, the window draws a few
+    // frames a second; input is answered at once and keeps frames smooth for a moment after.
+    static inline bool calm = false;
 };
 
 // The application's identity, from the build settings.

@@ -29,6 +29,10 @@ public:
     // The mouse over the window, in the event system's pixels, for hover looks; `present` false when it
     // left the window.
     virtual void setPointer(Vector2 position, bool present) = 0;
+    // The display's refresh rate (60 when it does not say): the frame budget.
+    virtual void setRefreshRate(int hz) { (void)hz; }
+    // Milliseconds the loop waited on purpose (pacing, a calm screen) since the last frame.
+    virtual void frameWaited(double ms) { (void)ms; }
 };
 
 // What one pass of the loop took, milliseconds of wall time.

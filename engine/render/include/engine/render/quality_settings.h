@@ -32,11 +32,17 @@ public:
     // only when the level really changes.
     static void SetQualityLevel(int index);
 
+    // Auto quality: the renderer may move the level between Low and `ceiling` to hold the frame rate (see
+    // QualityGovernor). Off, the level stays where it was set.
+    static void SetAutomatic(bool on, int ceiling);
+    static bool IsAutomatic();
+    static int AutomaticCeiling();
+
     using Listener = std::function<void(int previous, int current)>;
     // Returns an id for removeListener. Listeners may add or remove listeners while being told.
     static int addListener(Listener listener);
     static void removeListener(int id);
 
-    // The top preset again and no listeners (tests).
+    // The top preset again, not automatic, and no listeners (tests).
     static void reset();
 };

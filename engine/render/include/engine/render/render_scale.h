@@ -17,6 +17,8 @@ public:
     float update(float frameMs);
     float scale() const { return scale_; }
     bool adaptive() const { return adaptive_; }
+    bool atFloor() const { return scale_ <= min_ + 1e-4f; }
+    bool atTop() const { return scale_ >= max_ - 1e-4f; }
 
 private:
     float min_ = 1.0f, max_ = 1.0f;

@@ -60,8 +60,14 @@ public:
     bool writePng(const std::filesystem::path& path) const;
 
     // The 3D pass's resolution as a share of the window's: fixed, or (nullopt, the default) adapting to
-    // hold 60 frames a second within the range the quality preset allows. The UI stays at full resolution.
+    // hold the frame budget within the range the quality preset allows. The UI stays at full resolution.
     void setRenderScale(std::optional<float> fixed);
+
+    // The frame budget the render scale and Auto quality hold: the display's refresh period.
+    void setFrameBudget(float ms);
+    // Time the window spent waiting on purpose (pacing, an idle screen) since the last frame: frame times
+    // judged against the budget leave it out.
+    void frameWaited(double ms);
 
     // Each frame waits for the GPU at its end, so the wait is measured apart from the swap (frame
     // statistics). Off by default: a pipelined GPU keeps working while the next frame is prepared.

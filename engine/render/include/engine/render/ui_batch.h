@@ -35,6 +35,9 @@ struct UiVertex {
 
 struct UiCommand {
     std::string texture;  // a raw image's texture; empty draws from the sprite and font atlases
+    // One mode a command: each has a program of its own, which a software rasteriser would otherwise run
+    // every branch of for every pixel.
+    UiMode mode = UiMode::RoundedRect;
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
 };
@@ -109,7 +112,7 @@ private:
                     const float shape[4]);
     void addGlyph(const GlyphQuad& q, const Place& at);
     UiVertex vertex(float px, float py, const Place& at) const;
-    void command(std::string_view texture);
+    void command(std::string_view texture, UiMode mode);
     Place placeOf(const RectTransform& rt) const;
 
     const FontAtlas& font_;
