@@ -28,22 +28,6 @@
 
 namespace {
 
-std::vector<int> parseRange(const std::string& s) {
-    std::vector<int> out;
-    const auto dash = s.find('-');
-    const int from = std::atoi(s.substr(0, dash).c_str());
-    const int to = dash == std::string::npos ? from : std::atoi(s.substr(dash + 1).c_str());
-    for (int i = from; i <= to; ++i) {
-        out.push_back(i);
-    }
-    return out;
-}
-
-// A count N means 1 to N; a range A-B means those.
-std::vector<int> parseSeeds(const std::string& s) {
-    return s.find('-') != std::string::npos ? parseRange(s) : parseRange("1-" + s);
-}
-
 std::string loadAverage() {
     std::ifstream in("/proc/loadavg");
     std::string one, five, fifteen;
@@ -78,8 +62,8 @@ std::string runTask(const Task& t) {
         for (const auto& m : s.firstWon) {
             first += (first.empty() ? "" : ",") + (m ? std::to_string(*m) : std::string("-"));
         }
-        std::snprintf(line, sizeof line, "%d %d %d %d %d %d %s", s.matches, s.levelsWon, lost, s.spentOnVehicles,
-                      s.spentOnUpgrades, s.deadEnd ? 1 : 0, first.c_str());
+        std::snprintf(line, sizeof line, "%d %d %d %d %d %d %s", s.matches, s.levelsWon, lost,
+                      s.spentOnVehicles, s.spentOnUpgrades, s.deadEnd ? 1 : 0, first.c_str());
         return line;
     }
     sim::MatchConfig config;
@@ -93,6 +77,61 @@ std::string runTask(const Task& t) {
     return line;
 }
 
+// A forked process playing some of the tasks, answering on a pipe a line per task: its index, then what
+// it found.
+struct Worker {
+    pid_t pid = -1;
+    FILE* answers = nullptr;
+};
+
+Worker startWorker(const std::vector<Task>& tasks, const std::vector<std::size_t>& mine) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        std::perror("pipe");
+        return {};
+    }
+    const pid_t pid = fork();
+    if (pid < 0) {
+        std::perror("fork");
+        close(fds[0]);
+        close(fds[1]);
+        return {};
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        FILE* out = fdopen(fds[1], "w");
+        for (std::size_t i : mine) {
+            std::fprintf(out, "%zu %s\n", i, runTask(tasks[i]).c_str());
+            std::fflush(out);
+        }
+        std::fclose(out);
+        _exit(0);
+    }
+    close(fds[1]);
+    return {pid, fdopen(fds[0], "r")};
+}
+
+// Reads the worker's answers into `results` and waits for it; false when it did not end well.
+bool finishWorker(Worker& w, std::vector<std::string>& results) {
+    if (!w.answers) {
+        return false;
+    }
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, w.answers)) {
+        char* rest = nullptr;
+        const unsigned long i = std::strtoul(buf, &rest, 10);
+        if (i < results.size() && rest && *rest == ' ') {
+            std::string s(rest + 1);
+            s.erase(s.find_last_not_of('\n') + 1);
+            results[i] = s;
+        }
+    }
+    std::fclose(w.answers);
+    int status = 0;
+    waitpid(w.pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 double median(std::vector<double> v) {
     if (v.empty()) {
         return 0;
@@ -102,11 +141,44 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+struct Tally {
+    int won = 0, crashed = 0, played = 0;
+    std::vector<double> finish;
+};
+using Tallies = std::map<std::pair<int, int>, Tally>;  // by (driver, level)
+
+void printTable(const std::vector<int>& levels, const std::vector<sim::Driver>& drivers, Tallies& tally,
+                const Level_Manager& catalogue) {
+    std::printf("\n| level | vehicle | clock |");
+    for (sim::Driver d : drivers) {
+        const std::string name(sim::driverName(d));
+        std::printf(" %s wins | %s crashes | %s median win |", name.c_str(), name.c_str(), name.c_str());
+    }
+    std::printf("\n|---|---|---|");
+    for (std::size_t i = 0; i < drivers.size(); ++i) {
+        std::printf("---|---|---|");
+    }
+    std::printf("\n");
+    for (int level : levels) {
+        std::printf("| %d | %d | %d s |", level + 1, Splash::requiredVehicle(level),
+                    catalogue.levels.at(static_cast<std::size_t>(level)).lvlTime);
+        for (sim::Driver d : drivers) {
+            const Tally& t = tally[{static_cast<int>(d), level}];
+            const int share = t.played ? (100 * t.won + t.played / 2) / t.played : 0;
+            std::printf(" %d/%d (%d %%) | %d | %s |", t.won, t.played, share, t.crashed,
+                        t.finish.empty()
+                            ? "—"
+                            : (std::to_string(static_cast<int>(median(t.finish) + 0.5)) + " s").c_str());
+        }
+        std::printf("\n");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> levels = parseRange("0-9");
-    std::vector<int> seeds = parseSeeds("20");
+    std::vector<int> levels = bench::parseRange("0-9");
+    std::vector<int> seeds = bench::parseSeeds("20");
     std::vector<int> careers;
     std::vector<sim::Driver> drivers = {sim::Driver::Autopilot, sim::Driver::Novice, sim::Driver::Casual};
     sim::Driver careerDriver = sim::Driver::Casual;
@@ -115,11 +187,11 @@ int main(int argc, char** argv) {
         const std::string flag = argv[i];
         const std::string value = argv[i + 1];
         if (flag == "--levels") {
-            levels = parseRange(value);
+            levels = bench::parseRange(value);
         } else if (flag == "--seeds") {
-            seeds = parseSeeds(value);
+            seeds = bench::parseSeeds(value);
         } else if (flag == "--careers") {
-            careers = parseSeeds(value);
+            careers = bench::parseSeeds(value);
         } else if (flag == "--jobs") {
             jobs = std::max(1, std::atoi(value.c_str()));
         } else if (flag == "--career-driver") {
@@ -157,64 +229,45 @@ int main(int argc, char** argv) {
     for (int seed : careers) {
         tasks.push_back({true, careerDriver, 0, seed});
     }
-    std::printf("load average before: %s; %zu matches and %zu careers on %d processes\n", loadAverage().c_str(),
-                tasks.size() - careers.size(), careers.size(), jobs);
+    std::printf("load average before: %s; %zu matches and %zu careers on %d processes\n",
+                loadAverage().c_str(), tasks.size() - careers.size(), careers.size(), jobs);
     std::fflush(stdout);
 
-    // Worker w plays tasks w, w + jobs, …; each answers on its own pipe, a line per task.
-    std::vector<FILE*> answers;
-    std::vector<pid_t> workers;
-    for (int w = 0; w < jobs; ++w) {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            std::perror("pipe");
-            return 1;
+    // The matches on `jobs` workers; every career in a process of its own, forked from this one, which has
+    // played nothing: a career then plays as `croptrain sim --career` does.
+    std::vector<std::size_t> matches;
+    std::vector<std::vector<std::size_t>> groups;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        if (tasks[i].career) {
+            groups.push_back({i});
+        } else {
+            matches.push_back(i);
         }
-        const pid_t pid = fork();
-        if (pid < 0) {
-            std::perror("fork");
-            return 1;
+    }
+    for (int w = 0; w < jobs && !matches.empty(); ++w) {
+        std::vector<std::size_t> share;
+        for (std::size_t k = static_cast<std::size_t>(w); k < matches.size();
+             k += static_cast<std::size_t>(jobs)) {
+            share.push_back(matches[k]);
         }
-        if (pid == 0) {
-            close(fds[0]);
-            FILE* out = fdopen(fds[1], "w");
-            for (std::size_t i = static_cast<std::size_t>(w); i < tasks.size(); i += static_cast<std::size_t>(jobs)) {
-                std::fprintf(out, "%zu %s\n", i, runTask(tasks[i]).c_str());
-                std::fflush(out);
-            }
-            std::fclose(out);
-            _exit(0);
+        if (!share.empty()) {
+            groups.insert(groups.begin() + w, share);
         }
-        close(fds[1]);
-        answers.push_back(fdopen(fds[0], "r"));
-        workers.push_back(pid);
     }
     std::vector<std::string> results(tasks.size());
-    for (FILE* in : answers) {
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, in)) {
-            char* rest = nullptr;
-            const unsigned long i = std::strtoul(buf, &rest, 10);
-            if (i < results.size() && rest) {
-                std::string s(rest + 1);
-                s.erase(s.find_last_not_of("\n") + 1);
-                results[i] = s;
-            }
-        }
-        std::fclose(in);
-    }
     bool failed = false;
-    for (pid_t pid : workers) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        failed = failed || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    for (std::size_t from = 0; from < groups.size(); from += static_cast<std::size_t>(jobs)) {
+        const std::size_t to = std::min(groups.size(), from + static_cast<std::size_t>(jobs));
+        std::vector<Worker> batch;
+        for (std::size_t g = from; g < to; ++g) {
+            batch.push_back(startWorker(tasks, groups[g]));
+        }
+        for (Worker& w : batch) {
+            failed = !finishWorker(w, results) || failed;
+        }
     }
 
-    struct Tally {
-        int won = 0, crashed = 0, played = 0;
-        std::vector<double> finish;
-    };
-    std::map<std::pair<int, int>, Tally> tally;  // (driver, level)
+    Tallies tally;
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         if (tasks[i].career || results[i].empty()) {
             continue;
@@ -230,41 +283,26 @@ int main(int argc, char** argv) {
             t.finish.push_back(seconds);
         }
     }
-    std::printf("\n| level | vehicle | clock |");
-    for (sim::Driver d : drivers) {
-        const std::string name(sim::driverName(d));
-        std::printf(" %s wins | %s crashes | %s median win |", name.c_str(), name.c_str(), name.c_str());
-    }
-    std::printf("\n|---|---|---|");
-    for (std::size_t i = 0; i < drivers.size(); ++i) {
-        std::printf("---|---|---|");
-    }
-    std::printf("\n");
-    for (int level : levels) {
-        std::printf("| %d | %d | %d s |", level + 1, Splash::requiredVehicle(level),
-                    catalogue->levels.at(static_cast<std::size_t>(level)).lvlTime);
-        for (sim::Driver d : drivers) {
-            const Tally& t = tally[{static_cast<int>(d), level}];
-            const int share = t.played ? (100 * t.won + t.played / 2) / t.played : 0;
-            std::printf(" %d/%d (%d %%) | %d | %s |", t.won, t.played, share, t.crashed,
-                        t.finish.empty() ? "—" : (std::to_string(static_cast<int>(median(t.finish) + 0.5)) + " s").c_str());
-        }
-        std::printf("\n");
+    const bool anyMatch = tasks.size() > careers.size();
+    if (anyMatch) {
+        printTable(levels, drivers, tally, *catalogue);
     }
     if (!careers.empty()) {
-        std::printf("\nCareers with %s, fresh save:\n\n| seed | matches | levels won | lost matches | on vehicles | on "
-                    "upgrades | dead end | first win of levels 1–10 (match) |\n|---|---|---|---|---|---|---|---|\n",
-                    std::string(sim::driverName(careerDriver)).c_str());
+        std::printf(
+            "\nCareers with %s, fresh save:\n\n| seed | matches | levels won | lost matches | on vehicles | "
+            "on "
+            "upgrades | dead end | first win of levels 1–10 (match) |\n|---|---|---|---|---|---|---|---|\n",
+            std::string(sim::driverName(careerDriver)).c_str());
         for (std::size_t i = 0; i < tasks.size(); ++i) {
             if (!tasks[i].career) {
                 continue;
             }
             int matches = 0, won = 0, lost = 0, vehicles = 0, upgrades = 0, dead = 0;
             char first[128] = "";
-            std::sscanf(results[i].c_str(), "%d %d %d %d %d %d %127s", &matches, &won, &lost, &vehicles, &upgrades,
-                        &dead, first);
-            std::printf("| %d | %d | %d | %d | %d | %d | %s | %s |\n", tasks[i].seed, matches, won, lost, vehicles,
-                        upgrades, dead ? "yes" : "no", first);
+            std::sscanf(results[i].c_str(), "%d %d %d %d %d %d %127s", &matches, &won, &lost, &vehicles,
+                        &upgrades, &dead, first);
+            std::printf("| %d | %d | %d | %d | %d | %d | %s | %s |\n", tasks[i].seed, matches, won, lost,
+                        vehicles, upgrades, dead ? "yes" : "no", first);
         }
     }
     std::printf("\nload average after: %s\n", loadAverage().c_str());

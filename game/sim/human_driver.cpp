@@ -165,8 +165,8 @@ void HumanDriver::predict(const PlayerControl& steering, float now) {
     // following the decisions already on their way and the thumb's swing.
     const Transform* head = steering.transform();
     Vector2 at{head->position().x, head->position().z};
-    float heading =
-        PlayerControl::GetAngleFromDir(head->forward(), PlayerControl::WorldPlane::XZ, steering.worldOrientAngle);
+    float heading = PlayerControl::GetAngleFromDir(head->forward(), PlayerControl::WorldPlane::XZ,
+                                                   steering.worldOrientAngle);
     const Transform* parent = head->parent();
     const TractorMovement* train = parent ? parent->gameObject()->GetComponent<TractorMovement>() : nullptr;
     const float speed = train ? train->speed : 0.0f;
@@ -199,7 +199,8 @@ void HumanDriver::decide(const PlayerControl& steering, float now) {
         predict(steering, now);
     }
     mind_.steer();
-    pending_.push_back({now + logNormal(profile_.reactionMedian, profile_.reactionSpread), mind_.aimHeading()});
+    pending_.push_back(
+        {now + logNormal(profile_.reactionMedian, profile_.reactionSpread), mind_.aimHeading()});
     nextLook_ = now + profile_.lookEvery * static_cast<float>(0.75 + 0.5 * uniform());
     tilt_ = std::clamp(profile_.tilt + profile_.tiltSpread * static_cast<float>(gaussian()), kMinTilt, 1.0f);
 }
@@ -219,7 +220,8 @@ void HumanDriver::moveThumb(float now, float dt) {
     thumbRate_ += (w * w * pull - 2.0f * profile_.thumbDamping * w * thumbRate_) * dt;
     thumb_ = Mathf::Repeat(thumb_ + thumbRate_ * dt + 180.0f, 360.0f) - 180.0f;
     const float tau = profile_.aimErrorTime;
-    error_ += -error_ / tau * dt + profile_.aimError * std::sqrt(2.0f * dt / tau) * static_cast<float>(gaussian());
+    error_ +=
+        -error_ / tau * dt + profile_.aimError * std::sqrt(2.0f * dt / tau) * static_cast<float>(gaussian());
 }
 
 Stick HumanDriver::steer() {
@@ -229,8 +231,8 @@ Stick HumanDriver::steer() {
     }
     Transform* head = steering->transform();
     const Vector2 pivot{head->position().x, head->position().z};
-    const float heading =
-        PlayerControl::GetAngleFromDir(head->forward(), PlayerControl::WorldPlane::XZ, steering->worldOrientAngle);
+    const float heading = PlayerControl::GetAngleFromDir(head->forward(), PlayerControl::WorldPlane::XZ,
+                                                         steering->worldOrientAngle);
     const float now = Time::time();
     if (last_ < 0) {
         // The first look at the field, and the first decision a reaction time later.

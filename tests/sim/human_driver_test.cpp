@@ -20,9 +20,9 @@ TEST(SimDrivers, NamesRoundTripAndOnlyThePeopleHaveAProfile) {
         bool human;
     };
     const Case cases[] = {
-        {"idle", sim::Driver::Idle, false},         {"straight", sim::Driver::Straight, false},
-        {"circle", sim::Driver::Circle, false},     {"autopilot", sim::Driver::Autopilot, false},
-        {"novice", sim::Driver::Novice, true},      {"casual", sim::Driver::Casual, true},
+        {"idle", sim::Driver::Idle, false},     {"straight", sim::Driver::Straight, false},
+        {"circle", sim::Driver::Circle, false}, {"autopilot", sim::Driver::Autopilot, false},
+        {"novice", sim::Driver::Novice, true},  {"casual", sim::Driver::Casual, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
