@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/runtime_session.h"
 #include "game/sim/match_runner.h"
 
 namespace sim {
@@ -79,6 +80,7 @@ private:
     void fail(std::string why);
 
     CareerConfig config_;
+    RuntimeSession runtime_;
     CareerSummary summary_;
 };
 

@@ -3,13 +3,13 @@
 // time, and a driver that only moves the player's stick.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <optional>
 #include "engine/core/math.h"
-
+#include "engine/platform/runtime_session.h"
 #include "game/sim/autopilot.h"
 #include "game/sim/human_driver.h"
 
@@ -91,6 +91,7 @@ public:
 
 private:
     MatchConfig config_;
+    RuntimeSession runtime_;
     bool started_ = false;
     long long frames_ = 0;
     long long maxFrames_ = 0;
