@@ -7,7 +7,7 @@
 #include "game/sim/career.h"
 #include "game/sim/match_runner.h"
 
-int runCareer(const CommonOptions& options, std::optional<int> matches, float frameTime) {
+int runCareer(const CommonOptions& options, std::optional<int> matches, float frameTime, sim::Driver driver) {
     if (options.savePath.empty()) {
         SaveStore::useMemory();
     } else if (int status = app::openSave(options); status != kExitOk) {
@@ -17,6 +17,7 @@ int runCareer(const CommonOptions& options, std::optional<int> matches, float fr
     sim::CareerConfig config;
     config.seed = options.seed.value_or(1);
     config.frameTime = frameTime;
+    config.driver = driver;
     if (matches) {
         config.maxMatches = *matches;
     }

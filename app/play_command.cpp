@@ -32,6 +32,9 @@
 #include "game/frontend/splash.h"
 #include "game/sim/autopilot.h"
 #include "game/sim/crash_driver.h"
+#include "game/sim/human_driver.h"
+#include "game/sim/match_runner.h"
+#include "game/vehicles/player_control.h"
 
 namespace {
 
@@ -194,9 +197,8 @@ int runWindow(const CommonOptions& options, const PlayOptions& play) {
         return status;
     }
     // Unseeded, every game plays differently.
-    RuntimeSession runtime({.seed = options.seed.value_or(std::random_device{}() & 0x7fffffff),
-                            .memoryStore = false,
-                            .particles = true});
+    const std::uint64_t seed = options.seed.value_or(std::random_device{}() & 0x7fffffff);
+    RuntimeSession runtime({.seed = seed, .memoryStore = false, .particles = true});
 
     SdlAppSettings settings;
     settings.window = prefs;
@@ -213,11 +215,19 @@ int runWindow(const CommonOptions& options, const PlayOptions& play) {
 
     sim::Autopilot autopilot;
     sim::CrashDriver crashDriver;
+    // A human-like driver starts afresh with every match, its faults drawn from the seed and the match's
+    // number.
+    sim::Driver humanKind = sim::Driver::Idle;
+    const sim::HumanProfile* human =
+        sim::parseDriver(play.driver, humanKind) ? sim::humanProfile(humanKind) : nullptr;
+    std::optional<sim::HumanDriver> humanDriver;
+    Ref<PlayerControl> humanDrives;
+    std::uint64_t humanMatches = 0;
     VirtualGamepad pad;
     const bool withPad = !play.virtualGamepad.empty() || script.usesPad();
     script.setPad(&pad);
     if (play.driver != "player" || withPad) {
-        settings.beforeFrame = [&autopilot, &crashDriver, &pad, &play, withPad] {
+        settings.beforeFrame = [&, withPad] {
             if (withPad) {
                 pad.poll();
             }
@@ -226,6 +236,12 @@ int runWindow(const CommonOptions& options, const PlayOptions& play) {
                 stick = autopilot.steer();
             } else if (play.driver == "crash") {
                 stick = crashDriver.steer();
+            } else if (human && PlayerControl::instance) {
+                if (humanDrives != PlayerControl::instance) {
+                    humanDrives = PlayerControl::instance;
+                    humanDriver.emplace(*human, seed + humanMatches++);
+                }
+                stick = humanDriver->steer();
             }
             if (stick) {
                 Input::SetAxis(InputAxes::Horizontal, stick->x);
@@ -343,9 +359,11 @@ void addPlayCommand(CLI::App& app, const CommonOptions& options, int& status) {
         ->check(CLI::Range(0, game_counts::kVehicles - 1));
     cmd->add_option(
            "--driver", play.driver,
-           "Who holds the stick: player (you), autopilot (the game drives, as a good player would) or crash "
-           "(tests: into the nearest obstacle, then the player's again)")
-        ->check(CLI::IsMember({"player", "autopilot", "crash"}));
+           "Who holds the stick: player (you), autopilot (the game drives, as a good player would), novice "
+           "or "
+           "casual (as a first-time or a practised player would, with a person's reactions and slips) or "
+           "crash (tests: into the nearest obstacle, then the player's again)")
+        ->check(CLI::IsMember({"player", "autopilot", "novice", "casual", "crash"}));
     cmd->add_option("--render-scale", play.renderScale,
                     "Draw the 3D view at this share of the window's resolution (default: adapts to hold "
                     "60 fps within what the quality allows)")

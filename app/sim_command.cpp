@@ -36,7 +36,7 @@ void addSimCommand(CLI::App& app, const CommonOptions& options, int& status) {
                     "Vehicle index, 0 to " + std::to_string(game_counts::kVehicles - 1))
         ->check(CLI::Range(0, game_counts::kVehicles - 1));
     cmd->add_option("--driver", sim->driver, "What the player's stick does")
-        ->check(CLI::IsMember({"idle", "straight", "circle", "autopilot"}));
+        ->check(CLI::IsMember({"idle", "straight", "circle", "autopilot", "novice", "casual"}));
     cmd->add_option("--matches", sim->matches, "Matches to run; match m uses seed + m")
         ->check(CLI::Range(1, 100000));
     cmd->add_option("--frame-time", sim->frameTime, "Fixed frame time, seconds")
@@ -54,8 +54,20 @@ void addSimCommand(CLI::App& app, const CommonOptions& options, int& status) {
             LogOutput::setStderr(false);
         }
         if (sim->career) {
+            // A career needs a driver that plays to win; without --driver it is the autopilot.
+            sim::Driver driver = sim::Driver::Autopilot;
+            if (cmd->count("--driver")) {
+                sim::parseDriver(sim->driver, driver);
+                if (driver != sim::Driver::Autopilot && !sim::humanProfile(driver)) {
+                    std::fprintf(stderr,
+                                 "sim --career: --driver must be autopilot, novice or casual, not %s\n",
+                                 sim->driver.c_str());
+                    status = kExitBadInput;
+                    return;
+                }
+            }
             status = runCareer(options, cmd->count("--matches") ? std::optional(sim->matches) : std::nullopt,
-                               sim->frameTime);
+                               sim->frameTime, driver);
             return;
         }
         // Simulated coins never land in the player's progress: without --save the matches use a scratch

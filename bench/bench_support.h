@@ -3,6 +3,9 @@
 // scenes.
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
@@ -11,6 +14,23 @@
 #include "game/sim/match_runner.h"
 
 namespace bench {
+
+// "A-B" as the numbers A to B; "A" as A alone.
+inline std::vector<int> parseRange(const std::string& text) {
+    std::vector<int> out;
+    const auto dash = text.find('-');
+    const int from = std::atoi(text.substr(0, dash).c_str());
+    const int to = dash == std::string::npos ? from : std::atoi(text.substr(dash + 1).c_str());
+    for (int i = from; i <= to; ++i) {
+        out.push_back(i);
+    }
+    return out;
+}
+
+// Seeds as the benches take them: a count N means 1 to N, a range A-B those.
+inline std::vector<int> parseSeeds(const std::string& text) {
+    return text.find('-') != std::string::npos ? parseRange(text) : parseRange("1-" + text);
+}
 
 // The catalogue, or null (with a line on stderr) when it does not load.
 inline const Level_Manager* prepareHeadlessGame() {

@@ -25,18 +25,6 @@ namespace {
 constexpr double kStallLimit = 15.0;
 constexpr int kLevelVehicle[10] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 5};
 
-std::vector<int> parseRange(const char* text) {
-    std::vector<int> out;
-    const std::string s(text);
-    const auto dash = s.find('-');
-    const int from = std::atoi(s.substr(0, dash).c_str());
-    const int to = dash == std::string::npos ? from : std::atoi(s.substr(dash + 1).c_str());
-    for (int i = from; i <= to; ++i) {
-        out.push_back(i);
-    }
-    return out;
-}
-
 struct SlotWatch {
     const TractorMovement* vehicle = nullptr;
     int collection = 0;
@@ -46,16 +34,14 @@ struct SlotWatch {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> levels = parseRange("0-9");
-    std::vector<int> seedList = parseRange("1-10");
+    std::vector<int> levels = bench::parseRange("0-9");
+    std::vector<int> seedList = bench::parseRange("1-10");
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--levels") == 0) {
-            levels = parseRange(argv[i + 1]);
+            levels = bench::parseRange(argv[i + 1]);
         } else if (std::strcmp(argv[i], "--seeds") == 0) {
             // A count N plays seeds 1 to N; a range A-B plays those.
-            const char* arg = argv[i + 1];
-            seedList =
-                std::strchr(arg, '-') ? parseRange(arg) : parseRange(("1-" + std::string(arg)).c_str());
+            seedList = bench::parseSeeds(argv[i + 1]);
         }
     }
     if (!bench::prepareHeadlessGame()) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/core/camera.h"
 #include "engine/physics/collider.h"
 #include "game/match/game_manager.h"
 #include "game/vehicles/detector.h"
@@ -31,8 +32,7 @@ constexpr int kShapeFrames = 60;
 // The fan of headings tried, and how each plan is followed: in steps for the crops, in finer ones for the
 // dangers, since a sharp turn swings the crash sensor far in one step.
 constexpr int kHeadings = 36;
-// A new plan every this many frames: a thirtieth of a second is quicker than any thumb.
-constexpr int kPlanFrames = 2;
+// The autopilot plans every other frame: a thirtieth of a second is quicker than any thumb.
 constexpr float kPlanStep = 0.1f;
 constexpr int kPlanSteps = 16;
 constexpr int kDangerChecks = 2;
@@ -62,6 +62,12 @@ constexpr float kOpponentSpread = 0.35f;
 constexpr float kMarkerMargin = 0.3f;
 
 constexpr float kDefaultSpeed = 6.0f;
+
+// The screen the view is measured on: a phone held sideways. A ray that misses the ground (above the horizon)
+// is cut off this far from the camera.
+constexpr float kScreenWidth = 1280.0f;
+constexpr float kScreenHeight = 720.0f;
+constexpr float kViewReach = 120.0f;
 
 Vector2 flat(Vector3 v) {
     return {v.x, v.z};
@@ -172,6 +178,89 @@ Stick stickToward(const Transform* camera, Vector2 dir) {
     return {x, y};
 }
 
+Autopilot::Autopilot(Sight sight, int planFrames) : sight_(sight), planFrames_(std::max(planFrames, 1)) {}
+
+bool Autopilot::viewOnGround(std::array<Vector2, 4>& corners) {
+    const Camera* cam = Camera::main();
+    if (!cam) {
+        return false;
+    }
+    const Vector2 screen{kScreenWidth, kScreenHeight};
+    const Vector2 at[] = {{0, 0}, {kScreenWidth, 0}, {kScreenWidth, kScreenHeight}, {0, kScreenHeight}};
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const Ray ray = cam->ScreenPointToRay(at[i], screen);
+        float t = kViewReach;
+        if (ray.direction.y < -1e-4f) {
+            t = std::min(t, -ray.origin.y / ray.direction.y);
+        }
+        corners[i] = flat(ray.origin + ray.direction * t);
+    }
+    return true;
+}
+
+bool Autopilot::onScreen(Vector2 at, float margin) const {
+    if (sight_ == Sight::WholeField) {
+        return true;
+    }
+    if (!haveView_) {
+        return false;
+    }
+    // Inside the convex outline, whichever way round its corners go, less `margin` from each edge.
+    float sign = 0;
+    for (std::size_t i = 0; i < view_.size(); ++i) {
+        const Vector2 a = view_[i];
+        const Vector2 b = view_[(i + 1) % view_.size()];
+        const Vector2 edge = b - a;
+        const float len = edge.magnitude();
+        if (len < 1e-4f) {
+            continue;
+        }
+        const float side = (edge.x * (at.y - a.y) - edge.y * (at.x - a.x)) / len;
+        if (sign == 0) {
+            // The outline's own turning sense, from its first two edges.
+            const Vector2 next = view_[(i + 2) % view_.size()] - b;
+            sign = edge.x * next.y - edge.y * next.x >= 0 ? 1.0f : -1.0f;
+        }
+        if (side * sign < margin) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Autopilot::lookAround() {
+    for (std::size_t i = 0; i < obstacles_.size(); ++i) {
+        const Rect& r = obstacles_[i];
+        if (!obstacleSeen_[i] && onScreen({(r.minX + r.maxX) * 0.5f, (r.minZ + r.maxZ) * 0.5f}, 0.0f)) {
+            obstacleSeen_[i] = true;
+        }
+    }
+    if (!haveField_ || !haveView_) {
+        return;
+    }
+    // Only the cells on screen are looked at again; the others keep what was seen there last.
+    float minX = Mathf::Infinity, maxX = -Mathf::Infinity, minZ = Mathf::Infinity, maxZ = -Mathf::Infinity;
+    for (Vector2 c : view_) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minZ = std::min(minZ, c.y);
+        maxZ = std::max(maxZ, c.y);
+    }
+    const int fromX = std::max(0, static_cast<int>(std::floor((minX - field_.minX) / kCell)));
+    const int toX = std::min(nx_ - 1, static_cast<int>(std::floor((maxX - field_.minX) / kCell)));
+    const int fromZ = std::max(0, static_cast<int>(std::floor((minZ - field_.minZ) / kCell)));
+    const int toZ = std::min(nz_ - 1, static_cast<int>(std::floor((maxZ - field_.minZ) / kCell)));
+    for (int cz = fromZ; cz <= toZ; ++cz) {
+        for (int cx = fromX; cx <= toX; ++cx) {
+            const Vector2 middle{field_.minX + (static_cast<float>(cx) + 0.5f) * kCell,
+                                 field_.minZ + (static_cast<float>(cz) + 0.5f) * kCell};
+            if (onScreen(middle, 0.0f)) {
+                refreshCells(cx, cx, cz, cz);
+            }
+        }
+    }
+}
+
 Stick Autopilot::steer() {
     ++frames_;
     PlayerControl* steering = PlayerControl::instance.get();
@@ -185,13 +274,27 @@ Stick Autopilot::steer() {
     if (!haveField_ && frames_ >= nextSnapshot_) {
         snapshotField(v.pivot);
     }
-    if (haveAim_ && frames_ % kPlanFrames != 0) {
+    if (haveAim_ && frames_ % planFrames_ != 0) {
         // Between plans the aim holds, as a player's thumb does for a moment.
         return stickToward(steering->cameraTransform.get(), headingDir(aim_));
     }
+    if (sight_ == Sight::OnScreen) {
+        haveView_ = viewOnGround(view_);
+        lookAround();
+    }
+    if (startOverride_) {
+        startOverride_ = false;
+        v.pivot = startPivot_;
+        v.heading = startHeading_;
+    }
     readOpponents(steering->transform()->root()->gameObject());
     gatherNear(v);
-    if (haveField_) {
+    if (sight_ == Sight::OnScreen) {
+        if (haveField_ && ++plansSinceSweep_ >= kSweepPlans) {
+            plansSinceSweep_ = 0;
+            finishSweep(v.pivot);
+        }
+    } else if (haveField_) {
         const Vector2 cutter = v.pivot + headingDir(v.heading) * v.cutterAhead;
         refreshAround(cutter, kLocalRefreshRadius);
         for (const Body& o : nearOpponents_) {
@@ -202,7 +305,11 @@ Stick Autopilot::steer() {
         sweepRows(cutter);
     }
 
-    float heading = chooseHeading(v, 1.0f, cornered_);
+    float heading = chooseHeading(v, judgement_.caution, cornered_);
+    if (cornered_ && judgement_.caution > 1.0f) {
+        // A careful driver hemmed in keeps at least the autopilot's room.
+        heading = chooseHeading(v, 1.0f, cornered_);
+    }
     if (cornered_) {
         // Every path with room to spare meets something: the one that just scrapes past beats a crash.
         bool stillCornered = false;
@@ -227,7 +334,7 @@ float Autopilot::chooseHeading(const Vehicle& v, float room, bool& cornered) con
         }
         const float heading = held ? aim_ : v.heading + static_cast<float>(side) * (360.0f / kHeadings);
         bool crashes = false;
-        float score = planHeading(v, heading, room, crashes);
+        float score = planHeading(v, heading, room, crashes) + misjudgement(heading);
         if (!crashes) {
             cornered = false;
         }
@@ -335,6 +442,7 @@ void Autopilot::snapshotField(Vector2 from) {
     for (GameObject* g : GameObject::FindGameObjectsWithTag("Obstacle")) {
         obstacles_.push_back(groundRect(*g));
     }
+    obstacleSeen_.assign(obstacles_.size(), sight_ == Sight::WholeField);
     markers_.clear();
     for (const char* tag : {"GoRight", "GoLeft", "GoUp", "GoDown"}) {
         for (GameObject* g : GameObject::FindGameObjectsWithTag(tag)) {
@@ -431,6 +539,10 @@ void Autopilot::sweepRows(Vector2 from) {
     }
     // A sweep is done: the far view and the goal follow it, and the next sweep starts.
     sweepRow_ = 0;
+    finishSweep(from);
+}
+
+void Autopilot::finishSweep(Vector2 from) {
     std::fill(coarse_.begin(), coarse_.end(), 0.0f);
     for (int cz = 0; cz < nz_; ++cz) {
         for (int cx = 0; cx < nx_; ++cx) {
@@ -480,7 +592,7 @@ void Autopilot::readOpponents(const GameObject* playerRoot) {
             continue;
         }
         const GameObject* head = train->BodyParts[0].get();
-        if (!head || !head->activeInHierarchy()) {
+        if (!head || !head->activeInHierarchy() || !onScreen(flat(head->transform()->position()), 0.0f)) {
             continue;
         }
         const Transform* tr = head->transform();
@@ -506,9 +618,9 @@ void Autopilot::gatherNear(const Vehicle& v) {
     const float reach = v.speed * kHorizon + std::max(v.noseFront, v.sensorAhead) + v.sensorHalfSpan +
                         v.noseHalfWidth + kObstacleMargin + kMarkerMargin;
     nearObstacles_.clear();
-    for (const Rect& r : obstacles_) {
-        if (distanceToRect(v.pivot, r) < reach) {
-            nearObstacles_.push_back(r);
+    for (std::size_t i = 0; i < obstacles_.size(); ++i) {
+        if (obstacleSeen_[i] && distanceToRect(v.pivot, obstacles_[i]) < reach) {
+            nearObstacles_.push_back(obstacles_[i]);
         }
     }
     nearMarkers_.clear();
@@ -534,6 +646,41 @@ float Autopilot::density(Vector2 at) const {
         return 0;
     }
     return standing_[static_cast<std::size_t>(cz * nx_ + cx)] / (kCell * kCell);
+}
+
+float Autopilot::judgedDensity(Vector2 at) const {
+    const int r = judgement_.blur;
+    if (r <= 0) {
+        return density(at);
+    }
+    float sum = 0;
+    for (int dz = -r; dz <= r; ++dz) {
+        for (int dx = -r; dx <= r; ++dx) {
+            sum += density({at.x + static_cast<float>(dx) * kCell, at.y + static_cast<float>(dz) * kCell});
+        }
+    }
+    return sum / static_cast<float>((2 * r + 1) * (2 * r + 1));
+}
+
+float Autopilot::misjudgement(float heading) const {
+    if (!(judgement_.whim > 0)) {
+        return 0;
+    }
+    // A normal draw from a hash of the seed, the stretch of plans and the world direction (to the nearest
+    // fan step), so the plans stay const and seeded.
+    const auto bucket = static_cast<std::uint64_t>(
+        static_cast<int>(std::lround(Mathf::Repeat(heading, 360.0f) / (360.0f / kHeadings))) % kHeadings);
+    const auto epoch = static_cast<std::uint64_t>(frames_ / std::max(judgement_.whimPlans, 1));
+    auto mix = [](std::uint64_t z) {
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
+    const std::uint64_t h = mix(judgement_.seed * 0x9E3779B97F4A7C15ull + epoch * 64 + bucket);
+    const double u = (static_cast<double>(h >> 11) + 0.5) * (1.0 / 9007199254740992.0);
+    const double v = static_cast<double>(mix(h) >> 11) * (1.0 / 9007199254740992.0);
+    return judgement_.whim *
+           static_cast<float>(std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * v));
 }
 
 float Autopilot::farDensity(Vector2 at) const {
@@ -646,11 +793,15 @@ float Autopilot::planHeading(const Vehicle& v, float heading, float room, bool& 
         if (markers && sensorsMeetMarker(v, p, f)) {
             return gain - kMarkerPenalty * (2.0f - t / kHorizon);
         }
+        if (judgement_.blindCost > 0 && !onScreen(p + f * v.noseFront, 0.0f)) {
+            // Off the screen nothing can be seen coming.
+            gain -= judgement_.blindCost * kPlanStep;
+        }
         if (haveField_) {
             // Across the cutter's width: a lane cut half already is worth half.
             const Vector2 at = p + f * v.cutterAhead;
             const Vector2 side = rightOf(f) * (v.cutterWidth / 3.0f);
-            const float d = (density(at) + density(at + side) + density(at - side)) / 3.0f;
+            const float d = (judgedDensity(at) + judgedDensity(at + side) + judgedDensity(at - side)) / 3.0f;
             gain += d * v.cutterWidth * stride * kDangerChecks / (1.0f + kNearFalloff * t);
         }
     }

@@ -8,8 +8,10 @@
 // the way and, for less, what lies further along that line, and throws out paths on which the crash sensor
 // would meet an obstacle or an opponent's body, or the turn sensors a marker. The crops are read once into
 // a grid of small cells; the cells around the vehicles are recounted at every plan, the rest a few rows
-// at a time.
+// at a time. The human-like drivers plan with it too, limited to what the match camera shows and with a
+// person's judgement (`Sight`, `Judgement`).
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -34,6 +36,13 @@ Stick stickToward(const Transform* camera, Vector2 dir);
 
 class Autopilot {
 public:
+    // What the driver can see: the whole field at every moment, or only the ground the match camera shows
+    // (the crops there as they stand, the rest as last seen; opponents and obstacles only while on screen).
+    enum class Sight { WholeField, OnScreen };
+
+    // `planFrames`: a new plan every this many calls of steer().
+    explicit Autopilot(Sight sight = Sight::WholeField, int planFrames = 2);
+
     // The stick for the next frame, from the play scene as it stands; released (0, 0) when there is no
     // player vehicle to drive.
     Stick steer();
@@ -47,6 +56,29 @@ public:
     struct Rect {
         float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
     };
+
+    // How well the driver judges what it sees; the defaults are the autopilot's own.
+    struct Judgement {
+        float caution = 1;  // scales the room kept from obstacles and opponents
+        int blur = 0;       // crops judged over (2 blur + 1)² cells around a point instead of its own cell
+        // Each way's worth misjudged by this much (crop pieces, standard deviation), the same misjudgement
+        // held for `whimPlans` plans: a preference for a direction, not a flicker.
+        float whim = 0;
+        int whimPlans = 8;
+        float blindCost = 0;  // crop pieces a second a plan loses while its nose is off the screen
+        std::uint64_t seed = 0;
+    };
+    void setJudgement(const Judgement& judgement) { judgement_ = judgement; }
+    // The next plan starts from this pose (world x and z, heading in degrees) instead of the vehicle's own:
+    // where a driver whose hand comes late expects the vehicle to be by the time it acts.
+    void planFrom(Vector2 pivot, float heading) {
+        startOverride_ = true;
+        startPivot_ = pivot;
+        startHeading_ = heading;
+    }
+
+    // The ground the main camera shows on a 16:9 screen, corners in order; false without a camera.
+    static bool viewOnGround(std::array<Vector2, 4>& corners);
 
 private:
     // An opponent's body: a segment with a radius, and where it is heading, units per second.
@@ -83,11 +115,28 @@ private:
     void gatherNear(const Vehicle& v);
     float density(Vector2 at) const;     // standing crops per square unit, small cells
     float farDensity(Vector2 at) const;  // the same over larger cells, smoothly interpolated
+    float judgedDensity(Vector2 at) const;
+    float misjudgement(float heading) const;
     // `room` scales the distances kept from dangers: 1 normally, 0 to find a way out when cornered.
     float chooseHeading(const Vehicle& v, float room, bool& cornered) const;
     float planHeading(const Vehicle& v, float heading, float room, bool& crashes) const;
     bool sensorMeetsDanger(const Vehicle& v, Vector2 pivot, Vector2 forward, float t, float room) const;
     bool sensorsMeetMarker(const Vehicle& v, Vector2 pivot, Vector2 forward) const;
+    bool onScreen(Vector2 at, float margin) const;
+    void lookAround();
+    void finishSweep(Vector2 from);
+
+    Sight sight_;
+    Judgement judgement_;
+    bool startOverride_ = false;
+    Vector2 startPivot_;
+    float startHeading_ = 0;
+    int planFrames_;
+    // Where the camera looked at the last plan (Sight::OnScreen).
+    std::array<Vector2, 4> view_{};
+    bool haveView_ = false;
+    int plansSinceSweep_ = 0;
+    std::vector<bool> obstacleSeen_;
 
     // The field: small cells listing their crop pieces, and how many of them still stand.
     bool haveField_ = false;

@@ -253,6 +253,10 @@ bool Career::playMatch(CareerMatch& match) {
     match.level = gm->lvlIndex;
     match.vehicle = inHand();
     Autopilot autopilot;
+    std::optional<HumanDriver> human;
+    if (const HumanProfile* profile = humanProfile(config_.driver)) {
+        human.emplace(*profile, config_.seed + static_cast<std::uint64_t>(summary_.matches));
+    }
     const double start = Time::timeExact();
     const Level_Manager* catalogue = Level_Manager::Instance();
     const double limit = (catalogue ? catalogue->levels.at(static_cast<size_t>(match.level)).lvlTime : 300) +
@@ -265,7 +269,7 @@ bool Career::playMatch(CareerMatch& match) {
             return false;
         }
         if (!gm->matchOver()) {
-            const Stick stick = autopilot.steer();
+            const Stick stick = human ? human->steer() : autopilot.steer();
             Input::SetAxis("Horizontal", stick.x);
             Input::SetAxis("Vertical", stick.y);
         } else {

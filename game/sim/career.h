@@ -4,7 +4,8 @@
 // and spend what is left over its successor's price on the held vehicle's cheapest upgrade; then press PLAY
 // on the level the menu offers. When the requirement dialog appears, take its way to the garage (which
 // takes an owned vehicle in hand); if the vehicle is still out of reach, replay the best level the vehicle
-// in hand can play. Each match is played with the autopilot, collected, and the menu comes back. Everything
+// in hand can play. Each match is played with the chosen driver (the autopilot unless told), collected, and
+// the menu comes back. Everything
 // goes through the real menu and shop handlers and the real scenes; the store is whichever one is active.
 
 #include <array>
@@ -14,12 +15,15 @@
 #include <vector>
 
 #include "engine/platform/runtime_session.h"
+#include "game/sim/match_runner.h"
+
 namespace sim {
 
 struct CareerConfig {
     int maxMatches = 100;
     std::uint64_t seed = 1;  // match m (from 0) plays with the shared generator seeded seed + m
     float frameTime = 1.0f / 60.0f;
+    Driver driver = Driver::Autopilot;  // a human-like one draws its faults from the match's seed
 };
 
 struct CareerPurchase {

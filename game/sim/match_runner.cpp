@@ -55,7 +55,9 @@ void holdStick(Driver driver, float t) {
             y = std::sin(t);
             break;
         case Driver::Autopilot:
-            return;  // the session's autopilot holds the stick
+        case Driver::Novice:
+        case Driver::Casual:
+            return;  // the session's own driver holds the stick
     }
     Input::SetAxis("Horizontal", x);
     Input::SetAxis("Vertical", y);
@@ -84,6 +86,10 @@ bool parseDriver(std::string_view text, Driver& out) {
         out = Driver::Circle;
     } else if (text == "autopilot") {
         out = Driver::Autopilot;
+    } else if (text == "novice") {
+        out = Driver::Novice;
+    } else if (text == "casual") {
+        out = Driver::Casual;
     } else {
         return false;
     }
@@ -100,8 +106,23 @@ std::string_view driverName(Driver d) {
             return "circle";
         case Driver::Autopilot:
             return "autopilot";
+        case Driver::Novice:
+            return "novice";
+        case Driver::Casual:
+            return "casual";
     }
     return "idle";
+}
+
+const HumanProfile* humanProfile(Driver d) {
+    switch (d) {
+        case Driver::Novice:
+            return &noviceProfile();
+        case Driver::Casual:
+            return &casualProfile();
+        default:
+            return nullptr;
+    }
 }
 
 void prepareGame() {
@@ -116,6 +137,9 @@ MatchSession::MatchSession(const MatchConfig& config)
     : config_(config), runtime_({.seed = config.seed, .memoryStore = false, .particles = config.particles}) {
     auto wallStart = std::chrono::steady_clock::now();
     Engine& engine = Engine::instance();
+    if (const HumanProfile* profile = humanProfile(config.driver)) {
+        human_.emplace(*profile, config.seed);
+    }
 
     // What the menu leaves in the store before a match: first-run values, the tuning table, the choices.
     engine.loadSceneNow("Splash");
@@ -148,8 +172,8 @@ bool MatchSession::step() {
     }
     auto wallStart = std::chrono::steady_clock::now();
     holdStick(config_.driver, Time::time());
-    if (config_.driver == Driver::Autopilot) {
-        const Stick stick = autopilot_.steer();
+    if (config_.driver == Driver::Autopilot || human_) {
+        const Stick stick = human_ ? human_->steer() : autopilot_.steer();
         Input::SetAxis("Horizontal", stick.x);
         Input::SetAxis("Vertical", stick.y);
     }
@@ -273,6 +297,10 @@ MatchResult MatchSession::result() const {
     result.frames = frames_;
     result.playerTravel = travel_;
     result.wallMs = wallMs_;
+    if (human_) {
+        result.hesitations = human_->hesitations();
+        result.lapses = human_->lapses();
+    }
     if (!started_) {
         result.outcome = "no-match";
         return result;
@@ -322,6 +350,10 @@ std::string MatchResult::json() const {
     auto& list = j["opponents"] = nlohmann::ordered_json::array();
     for (const auto& o : opponents) {
         list.push_back({{"slot", o.slot}, {"template", o.templateName}, {"collection", o.collection}});
+    }
+    if (humanProfile(config.driver)) {
+        j["hesitations"] = hesitations;
+        j["lapses"] = lapses;
     }
     j["wall_ms"] = std::round(wallMs * 10.0) / 10.0;
     return j.dump();

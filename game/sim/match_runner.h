@@ -3,6 +3,7 @@
 // time, and a driver that only moves the player's stick.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,14 +11,17 @@
 #include "engine/core/math.h"
 #include "engine/platform/runtime_session.h"
 #include "game/sim/autopilot.h"
+#include "game/sim/human_driver.h"
 
 namespace sim {
 
-enum class Driver { Idle, Straight, Circle, Autopilot };
+enum class Driver { Idle, Straight, Circle, Autopilot, Novice, Casual };
 
-// Parses "idle", "straight", "circle", "autopilot"; false for anything else.
+// Parses "idle", "straight", "circle", "autopilot", "novice", "casual"; false for anything else.
 bool parseDriver(std::string_view text, Driver& out);
 std::string_view driverName(Driver d);
+// The human-like profile a driver stands for; null for the others.
+const HumanProfile* humanProfile(Driver d);
 
 struct MatchConfig {
     int level = 0;
@@ -57,6 +61,9 @@ struct MatchResult {
     float playerTravel = 0;      // how far the head moved, units
     float cartSpread = 0;        // distance from the head to the last cart when the match stopped
     std::vector<OpponentResult> opponents;
+    // A human-like driver's slips: times it let go of the stick at the fence, lapses of attention.
+    int hesitations = 0;
+    int lapses = 0;
     double wallMs = 0;
 
     // One line of JSON, keys in a fixed order.
@@ -91,7 +98,8 @@ private:
     int lvlTime_ = 0;
     float travel_ = 0;
     Vector3 lastHead_;
-    Autopilot autopilot_;  // used by Driver::Autopilot only
+    Autopilot autopilot_;               // used by Driver::Autopilot only
+    std::optional<HumanDriver> human_;  // Driver::Novice and Driver::Casual
     bool haveHead_ = false;
     double wallMs_ = 0;
 

@@ -58,4 +58,11 @@ PY
 [ "$("$bin" store get Car_2_Own --save "$tmp/rich.db" 2>/dev/null)" = "1" ] || fail "the bought vehicle is not owned in the save"
 [ "$("$bin" store get Car_2_Own --save "$tmp/poor.db" 2>/dev/null)" = "0" ] || fail "the poor career bought a vehicle"
 
+# A career needs a driver that plays to win: one that only holds the stick still is refused, nothing played.
+status=0
+"$bin" sim --career --driver idle --matches 1 --quiet >"$tmp/idle" 2>"$tmp/err" || status=$?
+[ "$status" -eq 2 ] || fail "a career with the idle driver exited $status, not 2"
+grep -q "autopilot, novice or casual" "$tmp/err" || fail "the refusal does not name the drivers: $(cat "$tmp/err")"
+[ ! -s "$tmp/idle" ] || fail "a refused career printed matches"
+
 finish "career"

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/camera.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
 #include "engine/physics/collider.h"
@@ -169,6 +170,39 @@ TEST_F(AutopilotScene, DrivesPastAnObstacleOnItsLaneWithoutCrashing) {
     }
     EXPECT_GT(head->transform()->position().z, rock->transform()->position().z + 3)
         << "it went round the obstacle and on along the lane";
+}
+
+TEST_F(AutopilotScene, OnScreenSightAvoidsOnlyTheObstaclesTheCameraHasShown) {
+    lane(0, 2, 30);
+    obstacle({0, 0, 5});
+    GameObject* eye = GameObject::Create("Main Camera");
+    eye->setTag("MainCamera");
+    eye->AddComponent<Camera>();
+    struct Case {
+        const char* name;
+        Vector3 camera;  // looking straight down at the ground below it
+        bool seen;
+    };
+    const Case cases[] = {
+        {"the camera over another part of the field", {-60, 15, 0}, false},
+        {"the camera over the vehicle", {0, 15, 4}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eye->transform()->SetPositionAndRotation(c.camera, Quaternion::Euler(90, 0, 0));
+        sim::Autopilot eyes(sim::Autopilot::Sight::OnScreen);
+        eyes.steer();
+        const float aim = std::fabs(Mathf::DeltaAngle(0, eyes.aimHeading()));
+        if (c.seen) {
+            EXPECT_GE(aim, 20.0f) << "it turns off the lane round the obstacle";
+        } else {
+            EXPECT_LE(aim, 10.0f) << "it keeps to the crops it remembers, unaware of the obstacle";
+        }
+    }
+    sim::Autopilot everything;
+    everything.steer();
+    EXPECT_GE(std::fabs(Mathf::DeltaAngle(0, everything.aimHeading())), 20.0f)
+        << "the autopilot knows it all";
 }
 
 TEST(Autopilot, ReleasesTheStickWithoutAVehicle) {
