@@ -150,6 +150,8 @@ void AdsController::RewardedVideoAdRewardedEvent(const AdPlacement& /*placement*
         } else {
             match->Continue_After_Watching_Video();
         }
+    } else {
+        Debug::LogWarning("ads: a reward arrived with nobody to pay it; dropped");
     }
 }
 
