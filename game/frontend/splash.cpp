@@ -353,8 +353,6 @@ void Splash::BT_Tractor_click() {
     hide(back1);
     show(back2);
     ShowPlayerVehicle();
-    // The shop may still show the vehicle browsed on the last visit; its purchases must go to this one.
-    refreshUpgradeShop();
 }
 
 void Splash::ShowPlayerVehicle() {
@@ -384,6 +382,9 @@ void Splash::ShowPlayerVehicle() {
     Play_Animation(players[static_cast<std::size_t>(i)].get(), 0.0f, 1);
     hide(UI_plant);
     show(UI_PlayerVehicle);
+    // Every way to a vehicle (arrows, its number, a purchase, opening the garage) lands here: the shop's
+    // prices and purchases go to the vehicle shown.
+    refreshUpgradeShop();
 }
 
 void Splash::BT_Next() {
@@ -399,7 +400,6 @@ void Splash::BT_Next() {
         ShowPlayerVehicle();
     }
     setInteractable(prevBtn, true);
-    refreshUpgradeShop();
 }
 
 void Splash::BT_Prev() {
@@ -415,7 +415,6 @@ void Splash::BT_Prev() {
         --playerIndex;
         ShowPlayerVehicle();
     }
-    refreshUpgradeShop();
 }
 
 void Splash::BT_Slection_By_ID(int val) {
@@ -468,7 +467,6 @@ void Splash::BT_Buy_Yes_Click() {
         BUY_Particle_Obj->Play();
     }
     playIfSoundOn(&Sound_Manager::Buy_Sound);
-    refreshUpgradeShop();
 }
 
 // --- level select and play --------------------------------------------------------------------------------

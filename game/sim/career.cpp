@@ -152,10 +152,6 @@ void Career::shop(CareerMatch& match) {
     if (menu->shownVehicle() != held) {
         menu->BT_Slection_By_ID(held);
     }
-    if (shop->playerIndex != held) {
-        shop->playerIndex = held;
-        shop->Require_Calculation();
-    }
     // What is left over the price of the next vehicle goes on the cheapest upgrade of the one in hand.
     const std::optional<int> saving = nextVehicle(held);
     const int reserve = saving ? price(*menu, *saving) : 0;
