@@ -194,7 +194,8 @@ TEST_P(ReviveVideoOrders, EndAsThePlayerLeftItWithOneReward) {
         // The offer runs out in its own time, and the match that ends shows its result.
         ASSERT_TRUE(runner.stepUntil([&] { return gm().matchOver(); }, 8 * 20));
         EXPECT_EQ(gm().endMessage(), "VEHICLE CRASHED");
-        EXPECT_TRUE(runner.stepUntil([&] { return gm().sellScreenOpen() || gm().resultScreenOpen(); }, 8 * 20));
+        EXPECT_TRUE(
+            runner.stepUntil([&] { return gm().sellScreenOpen() || gm().resultScreenOpen(); }, 8 * 20));
     }
     EXPECT_EQ(rewards, c.revivedAfter ? 1 : 0) << "paid once";
 }
@@ -207,7 +208,10 @@ const Case kCases[] = {
     {"focus lost a frame before it pays", {{kVideoFrames - 2, {A::FocusLost, A::FocusBack}}}, true, true},
     {"focus lost in the frame it pays", {{kVideoFrames - 1, {A::FocusLost, A::FocusBack}}}, true, true},
     {"escape closes it early", {{8, {A::Back}}}, false, false},
-    {"start and enter do nothing", {{3, {A::Start}}, {6, {A::Submit}}, {9, {A::Start, A::Submit}}}, false, true},
+    {"start and enter do nothing",
+     {{3, {A::Start}}, {6, {A::Submit}}, {9, {A::Start, A::Submit}}},
+     false,
+     true},
     {"steering does nothing", {{2, {A::Steer}}, {12, {A::Steer}}}, false, true},
     {"focus lost then escape", {{4, {A::FocusLost, A::FocusBack}}, {9, {A::Back}}}, true, false},
     {"escape and start together", {{5, {A::Back, A::Start}}}, false, false},
