@@ -49,7 +49,8 @@ Box groundBox(const GameObject& g) {
     for (int i = 0; i < 8; ++i) {
         const Vector2 q = flat(tr->TransformPoint(
             {c.x + ((i & 1) ? h.x : -h.x), c.y + ((i & 2) ? h.y : -h.y), c.z + ((i & 4) ? h.z : -h.z)}));
-        out = {std::min(out.minX, q.x), std::max(out.maxX, q.x), std::min(out.minZ, q.y), std::max(out.maxZ, q.y)};
+        out = {std::min(out.minX, q.x), std::max(out.maxX, q.x), std::min(out.minZ, q.y),
+               std::max(out.maxZ, q.y)};
     }
     return out;
 }
@@ -194,8 +195,8 @@ Pose Find(const TractorMovement& train) {
                     pose.position = {spot.x, pose.position.y, spot.y};
                     pose.heading += bestTurn;
                     pose.moved = distance > 0 || bestTurn != 0;
-                    Debug::Log("revive: the train moves " + Format::Fixed(distance, 1) + " to a clear spot and turns " +
-                               Format::Fixed(bestTurn, 0) + " degrees");
+                    Debug::Log("revive: the train moves " + Format::Fixed(distance, 1) +
+                               " to a clear spot and turns " + Format::Fixed(bestTurn, 0) + " degrees");
                     return pose;
                 }
                 if (distance == 0) {
@@ -213,7 +214,8 @@ void Apply(TractorMovement& train, const Pose& pose) {
     if (!head || !pose.moved) {
         return;
     }
-    head->transform()->SetPositionAndRotation(pose.position, Quaternion::AngleAxis(pose.heading, Vector3::up()));
+    head->transform()->SetPositionAndRotation(pose.position,
+                                              Quaternion::AngleAxis(pose.heading, Vector3::up()));
     train.LineUpBehindHead();
 }
 

@@ -12,7 +12,7 @@ namespace revive_spot {
 
 struct Pose {
     Vector3 position;
-    float heading = 0;  // degrees about the vertical, 0 along +Z
+    float heading = 0;   // degrees about the vertical, 0 along +Z
     bool moved = false;  // false: nowhere better was found, the train stays where it stopped
 };
 

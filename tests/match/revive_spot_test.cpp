@@ -62,7 +62,8 @@ protected:
         const float into = 0.5f + static_cast<float>(seed % 4) * 0.3f;
         const Vector3 nose = train.detector->transform()->position();
         const Transform* target =
-            Instantiate(obstacle, Vector3{nose.x, 0, nose.z} + ahead * into + side * offset, Quaternion::identity())
+            Instantiate(obstacle, Vector3{nose.x, 0, nose.z} + ahead * into + side * offset,
+                        Quaternion::identity())
                 ->transform();
         // Driven into: an obstacle dropped on a standing train is not a crash.
         const bool crashed = runner.stepUntil(
@@ -87,7 +88,8 @@ protected:
         for (int i = 0; i < static_cast<int>(5 / kFrame); ++i) {
             runner.step();
             if (gm.crashHalted() || gm.matchOver()) {
-                return "crashed again " + std::to_string(static_cast<float>(i) * kFrame) + " s after the revive";
+                return "crashed again " + std::to_string(static_cast<float>(i) * kFrame) +
+                       " s after the revive";
             }
         }
         return "";
