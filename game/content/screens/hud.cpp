@@ -195,10 +195,11 @@ void buildStandings(Transform* panel, Hud& hud) {
         fill->raycastTarget = false;
         const std::string who = slot == 0 ? "YOU" : "RIVAL " + std::to_string(slot);
         GameObject* name = uiObject("Name", box->transform());
-        rectOf(name)->Stretch({16, 0}, {-150, 0});
-        Text* nameText = addText(name, who, 28, TextAnchor::MiddleLeft, kDarkInk);
+        // Room for the longest rival's name beside the widest share ("100.00%") on one line each.
+        rectOf(name)->Stretch({16, 0}, {-110, 0});
+        Text* nameText = addText(name, who, 26, TextAnchor::MiddleLeft, kDarkInk);
         GameObject* percent = uiObject("collectionText", box->transform());
-        rectOf(percent)->Stretch({140, 0}, {-16, 0});
+        rectOf(percent)->Stretch({110, 0}, {-16, 0});
         hud.collectionText[k] = addText(percent, "0.00%", 32, TextAnchor::MiddleRight, kDarkInk);
         box->SetActive(false);
         hud.collectionBoxes[k] = box;
