@@ -123,6 +123,12 @@ bool Career::waitForMenu() {
     }
     // One more frame, so every start of the menu has run.
     step();
+    // An interstitial on the way home holds the game still: closed as a player closes it, by the back key
+    // once it may be closed.
+    for (int i = 0; i < kMenuFrames && Input::captured(); ++i) {
+        Input::PressBackKey();
+        step();
+    }
     Splash* menu = Splash::instance.get();
     if (shown(menu->RateUS_Dialog)) {
         menu->BT_RateUs_No();
