@@ -24,7 +24,7 @@
 #include "game/data/level_manager.h"
 #include "game/match/game_manager.h"
 #include "game/match/match_pause.h"
-#include "game/upgrades/upgrade_tuning.h"
+#include "game/data/upgrade_tuning.h"
 #include "game/vehicles/tractor_movement.h"
 #include "tests/support/headless_runner.h"
 #include "tests/support/log_capture.h"

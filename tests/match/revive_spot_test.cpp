@@ -17,7 +17,7 @@
 #include "game/data/level_manager.h"
 #include "game/match/game_manager.h"
 #include "game/sim/autopilot.h"
-#include "game/upgrades/upgrade_tuning.h"
+#include "game/data/upgrade_tuning.h"
 #include "game/vehicles/detector.h"
 #include "game/vehicles/player_control.h"
 #include "game/vehicles/tractor_movement.h"
