@@ -233,11 +233,17 @@ void GameManager::SpawnPlayerAndAIs(const std::vector<Ref<Transform>>& spawnPosi
             c = s + 2;
         }
         s = c < n ? c : 0;
-        int t = Random::Range(0, std::min(static_cast<int>(aiPrefeb.size()), lvlIndex + 3));
-        // No two rivals of a match look alike: a kind already out gives way to the next one not yet out.
-        for (std::size_t tries = 0; tries < aiPrefeb.size() && std::count(kinds.begin(), kinds.end(), t) > 0;
-             ++tries) {
-            t = (t + 1) % static_cast<int>(aiPrefeb.size());
+        const int pool = std::min(static_cast<int>(aiPrefeb.size()), lvlIndex + 3);
+        int t = Random::Range(0, pool);
+        // No two rivals of a match look alike: a kind already out gives way to the next one of the level's
+        // kinds not yet out (past them only if the level had too few).
+        for (int tries = 0; tries < pool && std::count(kinds.begin(), kinds.end(), t) > 0; ++tries) {
+            t = (t + 1) % pool;
+        }
+        for (int next = pool;
+             std::count(kinds.begin(), kinds.end(), t) > 0 && next < static_cast<int>(aiPrefeb.size());
+             ++next) {
+            t = next;
         }
         kinds.push_back(t);
         indexInArry = indexInArry + 1;

@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/shapes.h"
 #include "game/vehicles/tractor_movement.h"
 #include "game/vehicles/turn_detect.h"
 
@@ -55,32 +56,21 @@ Box groundBox(const GameObject& g) {
     return out;
 }
 
-// Whether the segment a..b passes through the box (slab test).
+// Whether the segment a..b touches the box on the ground.
 bool crosses(Vector2 a, Vector2 b, const Box& box) {
-    float t0 = 0, t1 = 1;
-    const float d[2] = {b.x - a.x, b.y - a.y};
-    const float o[2] = {a.x, a.y};
-    const float lo[2] = {box.minX, box.minZ};
-    const float hi[2] = {box.maxX, box.maxZ};
-    for (int k = 0; k < 2; ++k) {
-        if (std::fabs(d[k]) < 1e-6f) {
-            if (o[k] < lo[k] || o[k] > hi[k]) {
-                return false;
-            }
-            continue;
-        }
-        float ta = (lo[k] - o[k]) / d[k];
-        float tb = (hi[k] - o[k]) / d[k];
-        if (ta > tb) {
-            std::swap(ta, tb);
-        }
-        t0 = std::max(t0, ta);
-        t1 = std::min(t1, tb);
-        if (t0 > t1) {
-            return false;
-        }
+    if (a.x >= box.minX && a.x <= box.maxX && a.y >= box.minZ && a.y <= box.maxZ) {
+        return true;
     }
-    return true;
+    const Vector2 d = b - a;
+    const float length = d.magnitude();
+    if (length < 1e-6f) {
+        return false;
+    }
+    const Vector3 centre{(box.minX + box.maxX) * 0.5f, 0, (box.minZ + box.maxZ) * 0.5f};
+    const Vector3 half{(box.maxX - box.minX) * 0.5f, 1, (box.maxZ - box.minZ) * 0.5f};
+    return physics::intersectRayAxisAligned({a.x, 0, a.y}, Vector3{d.x, 0, d.y} / length, length, centre,
+                                            half)
+        .has_value();
 }
 
 bool anyCrossed(Vector2 a, Vector2 b, const std::vector<Box>& boxes) {
