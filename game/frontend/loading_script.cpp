@@ -16,7 +16,8 @@ constexpr float kLast = 99;
 }  // namespace
 
 void Loading_Script::Start() {
-    Time::setTimeScale(1.0f);
+    // The menu behind the screen stands still; the counter runs on real time.
+    Time::hold(TimeHold::Loading);
     // The counter moves a step per frame: it must not wait on a calm menu's slow frames.
     Screen::calm = false;
     StartCoroutine(LoadNewScene());
@@ -31,7 +32,7 @@ void Loading_Script::Start() {
 Coroutine Loading_Script::LoadNewScene() {
     // One routine that loops does what a chain of one-step routines would, without the chain.
     while (true) {
-        co_await WaitForSeconds(kStepWait);
+        co_await WaitForSecondsRealtime(kStepWait);
         counter += 1;
         if (counter >= kLast) {
             // The new scene replaces this one at the end of the frame that allows it, before that frame is
@@ -44,6 +45,10 @@ Coroutine Loading_Script::LoadNewScene() {
             co_return;
         }
     }
+}
+
+void Loading_Script::OnDestroy() {
+    Time::release(TimeHold::Loading);
 }
 
 void Loading_Script::LateUpdate() {

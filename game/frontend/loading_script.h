@@ -21,6 +21,7 @@ public:
     void Start() override;
     // After the frame's timed routines, so the frame shows the step it has just made.
     void LateUpdate() override;
+    void OnDestroy() override;
 
     float progress() const { return counter; }
 

@@ -367,8 +367,6 @@ void Splash::BT_Tractor_click() {
     hide(back1);
     show(back2);
     ShowPlayerVehicle();
-    // The shop may still show the vehicle browsed on the last visit; its purchases must go to this one.
-    refreshUpgradeShop();
 }
 
 void Splash::ShowPlayerVehicle() {
@@ -398,6 +396,9 @@ void Splash::ShowPlayerVehicle() {
     Play_Animation(players[static_cast<std::size_t>(i)].get(), 0.0f, 1);
     hide(UI_plant);
     show(UI_PlayerVehicle);
+    // Every way to a vehicle (arrows, its number, a purchase, opening the garage) lands here: the shop's
+    // prices and purchases go to the vehicle shown.
+    refreshUpgradeShop();
 }
 
 void Splash::BT_Next() {
@@ -413,7 +414,6 @@ void Splash::BT_Next() {
         ShowPlayerVehicle();
     }
     setInteractable(prevBtn, true);
-    refreshUpgradeShop();
 }
 
 void Splash::BT_Prev() {
@@ -429,7 +429,6 @@ void Splash::BT_Prev() {
         --playerIndex;
         ShowPlayerVehicle();
     }
-    refreshUpgradeShop();
 }
 
 void Splash::BT_Slection_By_ID(int val) {
@@ -482,7 +481,6 @@ void Splash::BT_Buy_Yes_Click() {
         BUY_Particle_Obj->Play();
     }
     playIfSoundOn(&Sound_Manager::Buy_Sound);
-    refreshUpgradeShop();
 }
 
 // --- level select and play --------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "game/ads/ads_controller.h"
 #include "game/data/sound_manager.h"
 #include "game/match/match_internal.h"
+#include "game/match/revive_spot.h"
 #include "game/vehicles/tractor_movement.h"
 
 using match_internal::at;
@@ -114,6 +115,7 @@ void GameManager::Continue_After_Watching_Video() {
     }
     CHK_GAME_OVER = 0;
     if (TractorMovement* vehicle = at(totalPlayers, 0)) {
+        revive_spot::Apply(*vehicle, revive_spot::Find(*vehicle));
         vehicle->SpawnAgianPlayer();
     } else {
         Debug::LogError("GameManager: the player's vehicle is gone; the revive has nothing to bring back");

@@ -257,13 +257,26 @@ void GameManager::SpawnPlayerAndAIs(const std::vector<Ref<Transform>>& spawnPosi
 
     // Successive points after a random start, skipping the player's point and wrapping to the first.
     int s = Random::Range(0, n);
+    std::vector<int> kinds;
     for (int i = 0; i < noOfAi; ++i) {
         int c = s + 1;
         if (c == p) {
             c = s + 2;
         }
         s = c < n ? c : 0;
-        const int t = Random::Range(0, std::min(static_cast<int>(aiPrefeb.size()), lvlIndex + 3));
+        const int pool = std::min(static_cast<int>(aiPrefeb.size()), lvlIndex + 3);
+        int t = Random::Range(0, pool);
+        // No two rivals of a match look alike: a kind already out gives way to the next one of the level's
+        // kinds not yet out (past them only if the level had too few).
+        for (int tries = 0; tries < pool && std::count(kinds.begin(), kinds.end(), t) > 0; ++tries) {
+            t = (t + 1) % pool;
+        }
+        for (int next = pool;
+             std::count(kinds.begin(), kinds.end(), t) > 0 && next < static_cast<int>(aiPrefeb.size());
+             ++next) {
+            t = next;
+        }
+        kinds.push_back(t);
         indexInArry = indexInArry + 1;
         StartCoroutine(SpawnAfter(0, s, indexInArry, t));
     }

@@ -187,4 +187,5 @@ private:
     // Crash and revive: halted from a crash until the revive or the end; the offer's countdown is running.
     bool crashHalted_ = false;
     bool reviveOfferOpen_ = false;
+    float boxRight_ = 0;  // the standings column's right edge, read from the first box
 };

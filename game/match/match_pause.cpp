@@ -37,7 +37,7 @@ void MatchPause::Awake() {
 void MatchPause::OnDestroy() {
     // A match left while paused must not leave the menu frozen.
     if (paused_) {
-        Time::setTimeScale(resumeTimeScale_);
+        Time::release(TimeHold::Pause);
         paused_ = false;
         Screen::calm = false;
     }
@@ -84,8 +84,7 @@ void MatchPause::Pause() {
     }
     paused_ = true;
     Debug::Log("match paused");
-    resumeTimeScale_ = Time::timeScale();
-    Time::setTimeScale(0);
+    Time::hold(TimeHold::Pause);
     Screen::calm = true;
     if (!SaveStore::commit()) {
         Debug::LogWarning("pause: the store could not be written; progress stays in memory");
@@ -115,7 +114,7 @@ void MatchPause::BT_Resume() {
     }
     closePanels();
     paused_ = false;
-    Time::setTimeScale(resumeTimeScale_);
+    Time::release(TimeHold::Pause);
     Screen::calm = false;
     Debug::Log("match resumed");
 }
@@ -144,8 +143,7 @@ void MatchPause::BT_Quit_Confirm() {
     Debug::Log("match abandoned from the pause panel");
     closePanels();
     paused_ = false;
-    // The menu runs at normal speed whatever the match had.
-    Time::setTimeScale(1);
+    Time::release(TimeHold::Pause);
     Screen::calm = false;
     SceneManager::LoadScene(kMenuScene);
 }

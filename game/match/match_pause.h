@@ -39,5 +39,4 @@ private:
     void closePanels();
 
     bool paused_ = false;
-    float resumeTimeScale_ = 1;
 };

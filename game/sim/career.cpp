@@ -117,6 +117,12 @@ bool Career::waitForMenu() {
     }
     // One more frame, so every start of the menu has run.
     step();
+    // An interstitial on the way home holds the game still: closed as a player closes it, by the back key
+    // once it may be closed.
+    for (int i = 0; i < kMenuFrames && Input::captured(); ++i) {
+        Input::PressBackKey();
+        step();
+    }
     Splash* menu = Splash::instance.get();
     if (shown(menu->RateUS_Dialog)) {
         menu->BT_RateUs_No();
@@ -145,10 +151,6 @@ void Career::shop(CareerMatch& match) {
     const int held = inHand();
     if (menu->shownVehicle() != held) {
         menu->BT_Slection_By_ID(held);
-    }
-    if (shop->playerIndex != held) {
-        shop->playerIndex = held;
-        shop->Require_Calculation();
     }
     // What is left over the price of the next vehicle goes on the cheapest upgrade of the one in hand.
     const std::optional<int> saving = nextVehicle(held);

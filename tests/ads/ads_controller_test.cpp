@@ -246,7 +246,12 @@ TEST_F(RewardRouting, AfterDoubleCoinsAVideoDoublesTheCoinsWhateverTheProviderSa
 TEST_F(RewardRouting, WithNobodyToPayTheRewardIsDropped) {
     runner.engine().loadSceneNow("PlayArea");
     GameManager::instance = nullptr;
-    EXPECT_NO_FATAL_FAILURE(sdk->earn());
+    LogCapture log;
+    sdk->earn();
+    runner.step();
+    EXPECT_EQ(SaveStore::GetInt("Total_Coins"), 500) << "no coins for nobody";
+    EXPECT_EQ(log.count("a reward arrived with nobody to pay it; dropped"), 1);
+    EXPECT_FALSE(log.has("revive")) << "and no revive either";
 }
 
 }  // namespace

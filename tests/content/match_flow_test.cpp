@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -215,6 +216,30 @@ TEST_F(MatchFlow, StandingsShowRanksInTheVehiclesOwnColours) {
         }
     }
     EXPECT_EQ(bare, 0);
+}
+
+TEST_F(MatchFlow, EachRivalsRowCarriesItsNameBarsNameAndNoTwoRivalsLookAlike) {
+    for (int seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        HeadlessRunner runner;
+        GameManager& gm = start(runner, seed % 10, seed);
+        runner.step(3);
+        std::vector<std::string> kinds, names;
+        for (std::size_t slot = 1; slot < gm.vehicles().size(); ++slot) {
+            const std::string& kind = gm.vehicles()[slot]->gameObject()->name();
+            GameObject* bar = runner.findAny("NameBar_" + std::to_string(slot));
+            ASSERT_NE(bar, nullptr);
+            const std::string name = bar->GetComponent<Text>()->text();
+            const Text* row =
+                gm.collectionBoxes[slot]->transform()->Find("Name")->gameObject()->GetComponent<Text>();
+            EXPECT_EQ(row->text(), name) << "the row names its rival as the bar does";
+            EXPECT_EQ(std::count(kinds.begin(), kinds.end(), kind), 0) << kind << " twice";
+            EXPECT_EQ(std::count(names.begin(), names.end(), name), 0) << name << " twice";
+            kinds.push_back(kind);
+            names.push_back(name);
+        }
+        EXPECT_GE(kinds.size(), 2u);
+    }
 }
 
 // The head's drawn position, and its physics position, for `frames` frames of driving.

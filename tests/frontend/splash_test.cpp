@@ -362,6 +362,56 @@ TEST_F(SplashTest, GarageBrowsesBuysAndKeepsTheLastOwnedVehicle) {
     EXPECT_FLOAT_EQ(menu.players[1]->transform()->localScale().x, 1.0f);
 }
 
+TEST_F(SplashTest, EveryWayToAVehicleSellsThatVehiclesUpgrades) {
+    Splash& menu = open([] {
+        SaveStore::SetInt("Car_2_Own", 1);
+        SaveStore::SetInt("Car_3_Own", 1);
+    });
+    Upgrade_Manager& shop = *Upgrade_Manager::instance;
+    auto priceFor = [&](int vehicle) {
+        const int was = shop.playerIndex;
+        shop.playerIndex = vehicle;
+        shop.Require_Calculation();
+        const int p = shop.Require_Price_ROLLER_SPEED;
+        shop.playerIndex = was;
+        shop.Require_Calculation();
+        return p;
+    };
+    ASSERT_NE(priceFor(0), priceFor(1));
+    const int vehicle2 = priceFor(1);
+
+    const struct {
+        const char* way;
+        std::function<void()> go;
+        int vehicle;
+    } ways[] = {
+        {"its number", [&] { ASSERT_TRUE(runner.find("Vehicle_2")->GetComponent<Button>()->click()); }, 1},
+        {"the next arrow", [&] { menu.BT_Next(); }, 2},
+        {"the previous arrow", [&] { menu.BT_Prev(); }, 1},
+        {"the number of vehicle 1", [&] { menu.BT_Slection_By_ID(0); }, 0},
+    };
+    menu.BT_Tractor_click();
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        w.go();
+        EXPECT_EQ(shop.playerIndex, w.vehicle);
+        if (w.vehicle == 1) {
+            EXPECT_EQ(shop.Require_Price_ROLLER_SPEED, vehicle2);
+            EXPECT_EQ(text(shop.UPG_ROLLER_SPEED_Price_TXT).find(std::to_string(vehicle2)), 0u)
+                << text(shop.UPG_ROLLER_SPEED_Price_TXT);
+        }
+    }
+    // A purchase after the number row raises vehicle 2's level, not vehicle 1's.
+    ASSERT_TRUE(runner.find("Vehicle_2")->GetComponent<Button>()->click());
+    SaveStore::SetInt("Total_Coins", 100000);
+    const int before1 = SaveStore::GetInt("UPG_ROLLER_1_SPEED_SLOT");
+    const int before2 = SaveStore::GetInt("UPG_ROLLER_2_SPEED_SLOT");
+    shop.BT_UPG_ROLLER_SPEED();
+    EXPECT_EQ(SaveStore::GetInt("UPG_ROLLER_2_SPEED_SLOT"), before2 + 1);
+    EXPECT_EQ(SaveStore::GetInt("UPG_ROLLER_1_SPEED_SLOT"), before1);
+    EXPECT_EQ(coins(), 100000 - vehicle2);
+}
+
 TEST_F(SplashTest, LevelSelectUnlocksInOrderAndRemembersTheLastUnlockedLevel) {
     Splash& menu = open([] {
         SaveStore::SetInt("Level_Completed", 2);

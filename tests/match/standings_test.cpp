@@ -46,7 +46,7 @@ TEST_F(Standings, TickShowsEachSlotsShareAndTheFrameRanksThem) {
     ASSERT_TRUE(tick());
     EXPECT_EQ(percentLabels(), (std::vector<std::string>{"20.00%", "50.00%", "10.00%"}));
     EXPECT_EQ(gm->states, (std::vector<float>{20, 50, 10}));
-    EXPECT_EQ(rankOrder(), (std::vector<int>{0, 1, 2})) << "the tick writes the records back in slot order";
+    EXPECT_EQ(rankOrder(), (std::vector<int>{0, 1, 2})) << "the tick updates each record where it stands";
 
     runner.step();
     EXPECT_EQ(rankOrder(), (std::vector<int>{1, 0, 2}));
@@ -85,34 +85,64 @@ TEST_F(Standings, DestroyedOpponentKeepsItsLastShare) {
     Destroy(slot(2)->gameObject());
     ASSERT_TRUE(tick());
     EXPECT_EQ(gm->collectionText[2]->text(), "40.00%");
-    EXPECT_EQ(gm->sortedStates[2].value, 40.0f);
+    for (const States& s : gm->sortedStates) {
+        if (s.index == 2) {
+            EXPECT_EQ(s.value, 40.0f);
+        }
+    }
 }
 
-TEST_F(Standings, BoxesCoverTwiceTheFrameTimeOfTheirWayEachFrame) {
+TEST_F(Standings, BoxesEaseToTheirRanksAndNeverCoverEachOther) {
     match_test::Options o;
     o.pickupTarget = 50;
     build(o);
-    runner.step(2);                 // the opponents arrive a frame after the player
-    slot(2)->totalCollection = 30;  // slot 2 takes the lead
-    ASSERT_TRUE(tick());
-
-    RectTransform* leader = box(2);
-    const float x0 = leader->offsetMin().x;
-    const float y0 = leader->anchoredPosition().y;
-    const float width0 = leader->rect().width;
+    runner.step(2);  // the opponents arrive a frame after the player
+    auto boxOf = [&](int slotIndex) { return box(slotIndex)->screenRect(); };
+    auto overlapping = [&]() -> std::string {
+        const int n = gm->opponentCount() + 1;
+        for (int a = 0; a < n; ++a) {
+            for (int b = a + 1; b < n; ++b) {
+                const Rect p = boxOf(a), q = boxOf(b);
+                if (p.x < q.x + q.width - 0.01f && q.x < p.x + p.width - 0.01f &&
+                    p.y < q.y + q.height - 0.01f && q.y < p.y + p.height - 0.01f) {
+                    return std::to_string(a) + " covers " + std::to_string(b);
+                }
+            }
+        }
+        return "";
+    };
+    // Overtakes of one place, of two, and a full turn-over, each while the boxes are still on their way.
+    const std::vector<std::vector<int>> shares{
+        {0, 5, 30}, {0, 35, 30}, {40, 35, 30}, {40, 10, 45}, {5, 60, 45}};
+    for (const auto& share : shares) {
+        for (int k = 0; k < 3; ++k) {
+            slot(k)->totalCollection = share[static_cast<std::size_t>(k)];
+        }
+        ASSERT_TRUE(tick());
+        for (int f = 0; f < 40; ++f) {
+            runner.step();
+            ASSERT_EQ(overlapping(), "") << "frame " << f;
+        }
+    }
+    // The ranking's own easing: each frame twice the frame time of the way up or down.
+    RectTransform* last = gm->sortedStates[2].box.get();
+    const float y0 = last->anchoredPosition().y;
     runner.step();
-    // 1/60 s frames: 1/30 of the way to rank 0's place, the left edge moving on its own.
-    EXPECT_NEAR(leader->offsetMin().x, x0 + (gm->xPosOfBoxes[0] - x0) / 30, 1e-3f);
-    EXPECT_NEAR(leader->anchoredPosition().y, y0 + (gm->yPosOfBoxes[0] - y0) / 30, 1e-3f);
-    EXPECT_NEAR(leader->rect().width, width0 - (leader->offsetMin().x - x0), 1e-3f);
+    const float y1 = last->anchoredPosition().y;
+    EXPECT_NEAR(y1 - y0, (gm->yPosOfBoxes[2] - y0) / 30, 0.01f);
 
-    // The easing goes on while the match is halted; the shares do not.
+    // Settled: each box in its rank's place, the leader sticking out, and the easing goes on while the match
+    // is halted; the shares do not.
     gm->StopTimerAndSound();
-    slot(1)->totalCollection = 45;
+    slot(0)->totalCollection = 50;
     runner.stepSeconds(6);
-    EXPECT_NEAR(leader->offsetMin().x, gm->xPosOfBoxes[0], 0.01f);
-    EXPECT_NEAR(leader->anchoredPosition().y, gm->yPosOfBoxes[0], 0.01f);
-    EXPECT_EQ(gm->collectionText[1]->text(), "0.00%");
+    ASSERT_EQ(rankOrder(), (std::vector<int>{1, 2, 0}));
+    for (int r = 0; r < 3; ++r) {
+        RectTransform* b = gm->sortedStates[static_cast<std::size_t>(r)].box.get();
+        EXPECT_NEAR(b->offsetMin().x, gm->xPosOfBoxes[static_cast<std::size_t>(r)], 0.02f) << r;
+        EXPECT_NEAR(b->offsetMax().y, gm->yPosOfBoxes[static_cast<std::size_t>(r)], 0.02f) << r;
+    }
+    EXPECT_EQ(gm->collectionText[0]->text(), "10.00%");
 }
 
 }  // namespace

@@ -35,6 +35,46 @@ TEST_F(InputKit, HeldAxesReadWhatWasLastSetAndAbsentOnesReadZero) {
     EXPECT_EQ(Input::GetAxis(""), 0.0f);
 }
 
+TEST_F(InputKit, ACaptureTakesEverythingAndHandsTheBackKeyToItsHolderAlone) {
+    int backs = 0;
+    Input::SetAxis(InputAxes::Horizontal, 0.5f);
+    Input::PressNav(UiNav::Submit);
+    Input::PressPauseKey();
+    Input::beginFrame();
+    // Taken in the middle of a frame: what the frame still reads is gone already.
+    Input::capture([&] { ++backs; });
+    EXPECT_TRUE(Input::GetNavDown().empty());
+    EXPECT_FALSE(Input::GetPauseKeyDown());
+    EXPECT_EQ(Input::GetAxis(InputAxes::Horizontal), 0.0f);
+
+    Input::PressBackKey();
+    Input::PressNav(UiNav::Submit);
+    Input::AddAxis(InputAxes::CamZoomDelta, 1.0f);
+    Input::beginFrame();
+    EXPECT_EQ(backs, 1);
+    EXPECT_FALSE(Input::GetBackKeyDown());
+    EXPECT_TRUE(Input::GetNavDown().empty());
+    EXPECT_EQ(Input::GetAxis(InputAxes::CamZoomDelta), 0.0f);
+
+    // Ended from its own back key: nothing of that frame reaches the game afterwards.
+    Input::PressBackKey();
+    Input::PressPauseKey();
+    Input::capture([&] {
+        ++backs;
+        Input::endCapture();
+    });
+    Input::beginFrame();
+    EXPECT_EQ(backs, 2);
+    EXPECT_FALSE(Input::captured());
+    EXPECT_FALSE(Input::GetBackKeyDown());
+    EXPECT_FALSE(Input::GetPauseKeyDown());
+    EXPECT_EQ(Input::GetAxis(InputAxes::Horizontal), 0.5f) << "a key still held reads again";
+    Input::PressBackKey();
+    Input::beginFrame();
+    EXPECT_TRUE(Input::GetBackKeyDown());
+    EXPECT_EQ(backs, 2);
+}
+
 TEST_F(InputKit, PerFrameAxesGatherOneFrameAndReadItDuringTheNext) {
     EXPECT_TRUE(Input::IsPerFrame(InputAxes::CamZoomDelta));
     EXPECT_FALSE(Input::IsPerFrame(InputAxes::Horizontal));

@@ -28,12 +28,8 @@ protected:
     }
     void TearDown() override { Time::setTimeScale(1); }
 
-    // A showroom model: a match train turned over to the garage, following the shop.
-    GameObject* garageModel(int vehicle) {
-        GameObject* model = content::BuildPlayerVehicle(vehicle);
-        content::AddUpgradeEffects(model, false);
-        return model;
-    }
+    // The garage's own model, as the showroom builds it.
+    GameObject* garageModel(int vehicle) { return content::BuildShowroomVehicle(vehicle, 3); }
     static UPG_SPIKE_Manager* spikesOf(GameObject* root) {
         return root->GetComponentInChildren<UPG_SPIKE_Manager>(true);
     }

@@ -72,7 +72,8 @@ bool LogOutput::openFile(const std::filesystem::path& path) {
     if (path.has_parent_path()) {
         std::filesystem::create_directories(path.parent_path(), ec);
     }
-    std::FILE* f = std::fopen(path.c_str(), "a");
+    // Close-on-exec: the programs the game starts (the browser for a store page) must not inherit it.
+    std::FILE* f = std::fopen(path.c_str(), "ae");
     LogState& s = state();
     std::lock_guard lock(s.mutex);
     if (!f) {

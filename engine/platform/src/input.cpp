@@ -26,6 +26,8 @@ struct InputState {
     bool pauseDown = false;
     std::vector<UiNav> navPressed;
     std::vector<UiNav> navDown;
+    std::function<void()> capturedBack;  // set while something takes every input
+    bool captured = false;
 
     InputState() { reset(); }
     void reset() {
@@ -35,6 +37,8 @@ struct InputState {
         pausePressed = pauseDown = false;
         navPressed.clear();
         navDown.clear();
+        capturedBack = nullptr;
+        captured = false;
     }
 };
 
@@ -67,6 +71,9 @@ bool refuse(std::string_view name, Axis& a, float value) {
 }  // namespace
 
 float Input::GetAxis(std::string_view name) {
+    if (state().captured) {
+        return 0.0f;
+    }
     const auto& axes = state().axes;
     auto it = axes.find(name);
     return it == axes.end() ? 0.0f : it->second.value;
@@ -114,11 +121,11 @@ bool Input::IsPerFrame(std::string_view name) {
 }
 
 bool Input::GetBackKeyDown() {
-    return state().backDown;
+    return state().backDown && !state().captured;
 }
 
 bool Input::GetPauseKeyDown() {
-    return state().pauseDown;
+    return state().pauseDown && !state().captured;
 }
 
 void Input::PressPauseKey() {
@@ -126,7 +133,8 @@ void Input::PressPauseKey() {
 }
 
 const std::vector<UiNav>& Input::GetNavDown() {
-    return state().navDown;
+    static const std::vector<UiNav> none;
+    return state().captured ? none : state().navDown;
 }
 
 void Input::PressNav(UiNav nav) {
@@ -155,6 +163,35 @@ void Input::beginFrame() {
     s.pausePressed = false;
     s.navDown.swap(s.navPressed);
     s.navPressed.clear();
+    if (s.captured) {
+        // What was pressed for the game while it was covered is gone, not kept for later.
+        s.pauseDown = false;
+        s.navDown.clear();
+        const bool back = s.backDown;
+        s.backDown = false;
+        if (back && s.capturedBack) {
+            auto onBack = s.capturedBack;  // it may end the capture
+            onBack();
+        }
+    }
+}
+
+void Input::capture(std::function<void()> onBack) {
+    state().captured = true;
+    state().capturedBack = std::move(onBack);
+}
+
+void Input::endCapture() {
+    InputState& s = state();
+    s.captured = false;
+    s.capturedBack = nullptr;
+    // A key pressed in the frame the capture ended still belonged to what was in front.
+    s.backPressed = s.pausePressed = false;
+    s.navPressed.clear();
+}
+
+bool Input::captured() {
+    return state().captured;
 }
 
 void Input::reset() {

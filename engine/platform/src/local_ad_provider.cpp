@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/platform/device_services.h"
+#include "engine/platform/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -73,7 +74,6 @@ struct LocalAdProvider::Impl {
     AdFormat format = AdFormat::Interstitial;
     float elapsed = 0;
     float length = 0;
-    float resumeTimeScale = 1;
 
     Ref<GameObject> root;
     Ref<GameObject> bannerStrip;
@@ -246,8 +246,13 @@ void LocalAdProvider::Impl::open(AdFormat f) {
     elapsed = 0;
     length = f == AdFormat::RewardedVideo ? std::max(0.0f, LocalAdSettings::current().videoSeconds) : 0.0f;
     // The game stands still behind the ad, as it does on a phone when the ad covers it.
-    resumeTimeScale = Time::timeScale();
-    Time::setTimeScale(0);
+    Time::hold(TimeHold::Ad);
+    // It takes every input too; the back key closes it where closing is allowed, and does nothing else.
+    Input::capture([owner = self, weak = std::weak_ptr<Impl>(self->impl_)] {
+        if (weak.lock()) {
+            owner->pressClose();
+        }
+    });
     for (Transform* child : creativeArea->transform()->children()) {
         Destroy(child->gameObject());
     }
@@ -264,7 +269,8 @@ void LocalAdProvider::Impl::close() {
     if (panel) {
         panel->SetActive(false);
     }
-    Time::setTimeScale(resumeTimeScale);
+    Time::release(TimeHold::Ad);
+    Input::endCapture();
 }
 
 void LocalAdProvider::Impl::refreshPanel() {

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/renderer.h"
 #include "engine/render/font_atlas.h"
@@ -13,7 +15,7 @@
 #include "game/content/templates/vehicle_templates.h"
 #include "game/match/game_manager.h"
 #include "game/vehicles/tractor_movement.h"
-#include "game/widgets/ai_player_name_random.h"
+#include "game/widgets/decor_random.h"
 #include "game/widgets/level_bar.h"
 
 namespace content {
@@ -179,8 +181,20 @@ GameObject* OpponentNameBars::makeBar(int slot) {
     bar->SetActive(false);
     bar->AddComponent<LevelBar>();
     auto* label = bar->AddComponent<Text>();
-    label->setText("Rival " + std::to_string(slot));
-    bar->AddComponent<AI_Player_Name_Random>()->AI_Name_List = names;
+    // A name no other bar of the match has; the standings row shows the same one.
+    std::vector<std::string> free;
+    for (const std::string& n : names) {
+        const bool taken = std::any_of(bars_.begin(), bars_.end(), [&n](const Ref<GameObject>& other) {
+            const Text* t = other ? other->GetComponent<Text>() : nullptr;
+            return t && t->text() == n;
+        });
+        if (!taken) {
+            free.push_back(n);
+        }
+    }
+    label->setText(
+        free.empty() ? "Rival " + std::to_string(slot)
+                     : free[static_cast<std::size_t>(DecorRandom::Range(0, static_cast<int>(free.size())))]);
     GameObject* plate = GameObject::Create("Plate", bar->transform());
     plate->transform()->setLocalScale({2.8f, 0.7f, 1});
     plate->AddComponent<MeshFilter>()->mesh = "decor_name_plate";

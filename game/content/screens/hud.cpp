@@ -14,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_kit.h"
 #include "game/content/art/palette.h"
+#include "game/content/decor/decor_name_bars.h"
 #include "game/content/templates/vehicle_templates.h"
 #include "game/match/game_manager.h"
 #include "game/vehicles/tractor_movement.h"
@@ -111,14 +112,29 @@ bool liveryColor(const std::string& name, Color& out) {
     return false;
 }
 
-// Keeps the standings honest about who is in the match: each box in its vehicle's colour, and as many
-// rank badges as there are vehicles.
+// Keeps the standings honest about who is in the match: each box in its vehicle's colour under the name on
+// its name bar, and as many rank badges as there are vehicles.
 class StandingsLook : public Component {
 public:
     std::array<Ref<GameObject>, kStandingsSlots> boxes;
     std::array<Ref<Image>, kStandingsSlots> fills;
     std::array<Ref<Text>, kStandingsSlots> names, percents;
     std::array<Ref<GameObject>, kStandingsSlots> badges;
+
+    void showBarName(std::size_t slot) {
+        if (slot == 0 || !names[slot]) {
+            return;  // the player's row says YOU
+        }
+        if (!bars_) {
+            GameObject* g = GameObject::Find("OpponentNameBars");
+            bars_ = g ? g->GetComponent<OpponentNameBars>() : nullptr;
+        }
+        const GameObject* bar = bars_ ? bars_->bar(static_cast<int>(slot)) : nullptr;
+        const Text* barName = bar ? bar->GetComponent<Text>() : nullptr;
+        if (barName && names[slot]->text() != barName->text()) {
+            names[slot]->setText(barName->text());
+        }
+    }
 
     void Update() override {
         const GameManager* gm = GameManager::instance.get();
@@ -130,6 +146,7 @@ public:
             if (!gm || i >= gm->vehicles().size() || !gm->vehicles()[i] || !fills[i]) {
                 continue;
             }
+            showBarName(i);
             Color c;
             if (!liveryColor(gm->vehicles()[i]->gameObject()->name(), c) || fills[i]->color == c) {
                 continue;
@@ -142,6 +159,9 @@ public:
             }
         }
     }
+
+private:
+    Ref<OpponentNameBars> bars_;
 };
 
 void buildStandings(Transform* panel, Hud& hud) {
@@ -175,10 +195,11 @@ void buildStandings(Transform* panel, Hud& hud) {
         fill->raycastTarget = false;
         const std::string who = slot == 0 ? "YOU" : "RIVAL " + std::to_string(slot);
         GameObject* name = uiObject("Name", box->transform());
-        rectOf(name)->Stretch({16, 0}, {-150, 0});
-        Text* nameText = addText(name, who, 28, TextAnchor::MiddleLeft, kDarkInk);
+        // Room for the longest rival's name beside the widest share ("100.00%") on one line each.
+        rectOf(name)->Stretch({16, 0}, {-110, 0});
+        Text* nameText = addText(name, who, 26, TextAnchor::MiddleLeft, kDarkInk);
         GameObject* percent = uiObject("collectionText", box->transform());
-        rectOf(percent)->Stretch({140, 0}, {-16, 0});
+        rectOf(percent)->Stretch({110, 0}, {-16, 0});
         hud.collectionText[k] = addText(percent, "0.00%", 32, TextAnchor::MiddleRight, kDarkInk);
         box->SetActive(false);
         hud.collectionBoxes[k] = box;

@@ -643,6 +643,8 @@ GameObject* BuildShowroomVehicle(int index, int carts) {
         BuildCartModel(makeEmpty("Model", cart->transform())->transform(), def.cart,
                        {def.livery.accent, def.livery.trim}, -kPivotHeight);
     }
+    // The garage shows what the shop sells: the spike rows bought and the roller's speed.
+    AddUpgradeEffects(root, false);
     return root;
 }
 

@@ -10,6 +10,7 @@
 // The back key works like a per-frame axis: pressed before a frame, down during that frame.
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,14 @@ public:
     // The menu moves pressed before this frame, in the order they came (a held key repeats).
     static const std::vector<UiNav>& GetNavDown();
     static void PressNav(UiNav nav);
+
+    // Something in front of the whole game (a full-screen ad) takes every input while it is up: the game
+    // reads every axis as 0, no key, pause or menu move down, whatever device it came from. The back key
+    // (Escape, the system back, the pad's B) goes to `onBack` alone, in the next frame's start; the holder
+    // decides what it means (close, where closing is allowed). A new capture replaces the old one.
+    static void capture(std::function<void()> onBack);
+    static void endCapture();
+    static bool captured();
 
     // The engine calls this once per frame, after the platform has fed in the frame's events and before
     // any component runs.
