@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/frame_stats.h"
+#include "app/render_frames.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -69,28 +70,6 @@ public:
         }
         Destroy(gameObject());
     }
-};
-
-// The renderer as the window sees it.
-class RenderSystemFrames : public FrameRenderer {
-public:
-    bool init() { return system_.init(); }
-    RenderSystem& system() { return system_; }
-    void renderFrame(int drawableWidth, int drawableHeight) override {
-        system_.renderFrame(drawableWidth, drawableHeight);
-    }
-    bool writeScreenshot(const std::filesystem::path& path, std::string& why) override {
-        if (!system_.writePng(path)) {
-            why = "the renderer could not write it (the log says why)";
-            return false;
-        }
-        return true;
-    }
-    void toggleStats() override { system_.toggleStatsOverlay(); }
-    void setPointer(Vector2 position, bool present) override { system_.setPointer(position, present); }
-
-private:
-    RenderSystem system_;
 };
 
 // The renderer of the open window, for the frame statistics; null while there is none.
