@@ -13,12 +13,17 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/platform/device.h"
+#include "engine/platform/device_services.h"
+#include "engine/platform/input.h"
 #include "engine/platform/save_store.h"
 #include "engine/platform/web_app.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "game/content/scenes/scenes.h"
+#include "game/sim/autopilot.h"
+#include "game/upgrades/upgrade_tuning.h"
 
 namespace {
 
@@ -26,6 +31,12 @@ WebApp& page() {
     static WebApp app;
     return app;
 }
+
+// The frames' own work (the engine's frame and the drawing), for the frame-time figures.
+struct Work {
+    double ms = 0;
+    long frames = 0;
+} gWork;
 
 std::unique_ptr<FrameRenderer> makeRenderer(std::string& why) {
     auto frames = std::make_unique<RenderSystemFrames>();
@@ -42,7 +53,7 @@ std::string queryValue(const char* name) {
     const int length = EM_ASM_INT(
         {
             const v = new URLSearchParams(location.search).get(UTF8ToString($0));
-            if (v === null) {
+            if (v == = null) {
                 return -1;
             }
             stringToUTF8(v, $1, $2);
@@ -53,7 +64,8 @@ std::string queryValue(const char* name) {
 }
 
 bool queryFlag(const char* name) {
-    return EM_ASM_INT({ return new URLSearchParams(location.search).has(UTF8ToString($0)) ? 1 : 0; }, name) != 0;
+    return EM_ASM_INT({ return new URLSearchParams(location.search).has(UTF8ToString($0)) ? 1 : 0; }, name) !=
+           0;
 }
 
 CommonOptions pageOptions() {
@@ -76,7 +88,8 @@ CommonOptions pageOptions() {
         Debug::LogWarning("the page's address has an option that is not a number; it was left out");
     }
     // The browser tells the device's memory in gigabytes (rounded, at most 8) where it tells at all.
-    const int memoryMb = EM_ASM_INT({ return navigator.deviceMemory ? Math.round(navigator.deviceMemory * 1024) : 0; });
+    const int memoryMb =
+        EM_ASM_INT({ return navigator.deviceMemory ? Math.round(navigator.deviceMemory * 1024) : 0; });
     if (memoryMb > 0) {
         options.memoryMb = memoryMb;
     }
@@ -98,7 +111,7 @@ int main() {
         return kExitBadInput;
     }
     content::RegisterScenes();
-    if (app::openSave(options) != kExitOk) {
+    if (EM_ASM_INT({ return CropTrainPage.ownsSave ? 1 : 0; }) == 0 || app::openSave(options) != kExitOk) {
         fail("The game is open in another tab: play there, or close it and reload this one.");
         return kExitSaveBusy;
     }
@@ -107,12 +120,31 @@ int main() {
     WebAppSettings settings;
     settings.makeRenderer = makeRenderer;
     settings.offline = options.offline;
+    settings.frameDone = [](const FrameTiming& t) {
+        gWork.ms += t.simMs + t.drawMs;
+        ++gWork.frames;
+    };
+    // ?level=L&driver=autopilot: straight into a match of level L, the game driving (frame-time figures).
+    static sim::Autopilot autopilot;
+    const std::string level = queryValue("level");
+    if (queryValue("driver") == "autopilot") {
+        settings.beforeFrame = [] {
+            const sim::Stick stick = autopilot.steer();
+            Input::SetAxis(InputAxes::Horizontal, stick.x);
+            Input::SetAxis(InputAxes::Vertical, stick.y);
+        };
+    }
     if (WebApp::Result r = page().open(settings); !r.ok) {
         fail(r.message);
         return kExitFailure;
     }
     Engine& engine = Engine::instance();
     engine.loadSceneNow("Splash");
+    if (level.size() == 1 && level[0] >= '0' && level[0] <= '9') {
+        upgrade_tuning::WriteFirstRunDefaults();
+        SaveStore::SetInt("Current_Level", level[0] - '0');
+        engine.loadSceneNow("PlayArea");
+    }
     SaveStore::commit();
     page().run(engine);
     return kExitOk;
@@ -123,21 +155,38 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* croptrain_status() {
     static std::string json;
     Scene* scene = Engine::instance().activeScene();
     json = "{\"scene\":\"" + (scene ? scene->name() : std::string()) + "\"" +
-           ",\"paused\":" + (page().paused() ? "true" : "false") + ",\"frames\":" + std::to_string(page().frames()) +
+           ",\"paused\":" + (page().paused() ? "true" : "false") +
+           ",\"frames\":" + std::to_string(page().frames()) +
            ",\"coins\":" + std::to_string(SaveStore::GetInt("Total_Coins")) +
            ",\"level\":" + std::to_string(SaveStore::GetInt("Current_Level")) +
            ",\"levelsCompleted\":" + std::to_string(SaveStore::GetInt("Level_Completed")) +
            ",\"persistent\":" + (SaveStore::isPersistent() ? "true" : "false") +
-           ",\"memoryMb\":" + std::to_string(Device::systemMemorySize()) + "}";
+           ",\"memoryMb\":" + std::to_string(Device::systemMemorySize()) + ",\"stick\":[" +
+           std::to_string(Input::GetAxis(InputAxes::Horizontal)) + "," +
+           std::to_string(Input::GetAxis(InputAxes::Vertical)) + "]" +
+           ",\"time\":" + std::to_string(Time::time()) + ",\"toast\":\"" + Toast::current() + "\"" +
+           ",\"workMs\":" + std::to_string(gWork.ms) + ",\"workFrames\":" + std::to_string(gWork.frames) +
+           "}";
     return json.c_str();
 }
 
-// The buttons a player could press now, with their rectangles in the page's CSS pixels from the canvas's
-// top-left corner, as JSON.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* croptrain_buttons() {
-    static std::string json;
+namespace {
+
+// An object's rectangle in the page's CSS pixels from the canvas's top-left corner, as JSON.
+std::string cssRect(const Rect& r) {
     const double ratio = page().pixelRatio();
     const double height = page().drawableHeight();
+    char text[160];
+    std::snprintf(text, sizeof text, "\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f", r.x / ratio,
+                  (height - r.y - r.height) / ratio, r.width / ratio, r.height / ratio);
+    return text;
+}
+
+}  // namespace
+
+// The buttons a player could press now, by name with their rectangles, as JSON.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* croptrain_buttons() {
+    static std::string json;
     json = "[";
     for (Scene* scene : Engine::instance().loadedScenes()) {
         for (const auto& object : scene->objects()) {
@@ -146,14 +195,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* croptrain_buttons() {
             if (!button || !rect || !button->IsInteractable() || !object->activeInHierarchy()) {
                 continue;
             }
-            const Rect r = rect->screenRect();
-            char line[256];
-            std::snprintf(line, sizeof line, "%s{\"name\":\"%s\",\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f}",
-                          json.size() > 1 ? "," : "", object->name().c_str(), r.x / ratio,
-                          (height - r.y - r.height) / ratio, r.width / ratio, r.height / ratio);
-            json += line;
+            json += (json.size() > 1 ? ",{\"name\":\"" : "{\"name\":\"") + object->name() + "\"," +
+                    cssRect(rect->screenRect()) + "}";
         }
     }
     json += "]";
+    return json.c_str();
+}
+
+// The rectangle of the shown object of this name (the stick's area, say), as JSON; "null" when there is
+// none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* croptrain_rect(const char* name) {
+    static std::string json;
+    GameObject* object = GameObject::Find(name);
+    RectTransform* rect = object ? object->GetComponent<RectTransform>() : nullptr;
+    json = rect && object->activeInHierarchy() ? "{" + cssRect(rect->screenRect()) + "}" : "null";
     return json.c_str();
 }

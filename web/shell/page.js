@@ -11,6 +11,10 @@ var CropTrainPage = {
   // flight.
   persist: function (force) {
     var s = CropTrainPage.sync;
+    // A tab that does not hold the save must not write its stale copy over the one that does.
+    if (!CropTrainPage.ownsSave) {
+      return;
+    }
     if (s.busy && !force) {
       s.again = true;
       return;
@@ -66,8 +70,33 @@ var CropTrainPage = {
   },
 };
 
+// One tab at a time holds the save, as one copy of the game holds the desktop's file: two tabs writing the
+// same storage would each undo the other's progress. A tab reloading lets go of it as it unloads, so the
+// wait for it is short; a tab left open keeps it.
+var kSaveLockWaitMs = 3000;
+CropTrainPage.ownsSave = !navigator.locks;
+
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
+  if (navigator.locks) {
+    var decided = false;
+    // The first answer stands: the lock, or the wait running out.
+    var decide = function (owned) {
+      if (decided) {
+        return false;
+      }
+      decided = true;
+      CropTrainPage.ownsSave = owned;
+      removeRunDependency('croptrain-lock');
+      return owned;
+    };
+    addRunDependency('croptrain-lock');
+    navigator.locks.request('croptrain-save', function () {
+      // Held until the page goes; granted too late, it is let go at once.
+      return decide(true) ? new Promise(function () {}) : undefined;
+    });
+    setTimeout(function () { decide(false); }, kSaveLockWaitMs);
+  }
   FS.mkdir(CropTrainPage.saveFolder);
   FS.mount(IDBFS, {}, CropTrainPage.saveFolder);
   addRunDependency('croptrain-save');

@@ -140,6 +140,9 @@ struct WebApp::Impl {
         const float dt = static_cast<float>((now - last) / 1000.0);
         last = now;
         input.publish();
+        if (settings.beforeFrame) {
+            settings.beforeFrame();
+        }
         engine->RunFrame(dt);
         if (saveChanged) {
             saveChanged = false;

@@ -17,6 +17,9 @@
 namespace {
 
 constexpr int kMousePointer = 0;
+// Browsers follow a tap with mouse events of their own unless the page stops them, which it cannot
+// always do; mouse presses this soon after a touch are those copies.
+constexpr double kTouchMouseMs = 1000;
 
 // The Gamepad API's standard layout.
 enum PadButton : int {
@@ -100,6 +103,7 @@ struct WebInput::Impl {
     std::map<long, int> touchIds;  // the browser's touch identifiers to our small pointer ids (1 and up)
     std::set<std::string, std::less<>> keysDown;
     std::optional<Vector2> mouse;
+    double lastTouch = -kTouchMouseMs;
 
     struct Pad {
         std::array<bool, 17> held{};
@@ -134,12 +138,14 @@ struct WebInput::Impl {
                 return true;
             }
         }
-        return std::any_of(pads.begin(), pads.end(), [padButton](const auto& p) { return p.second.held[padButton]; });
+        return std::any_of(pads.begin(), pads.end(),
+                           [padButton](const auto& p) { return p.second.held[padButton]; });
     }
 
     void updateKeys() {
-        kit.stick().setKeys(anyKey({"KeyA", "ArrowLeft"}, kPadLeft), anyKey({"KeyD", "ArrowRight"}, kPadRight),
-                            anyKey({"KeyW", "ArrowUp"}, kPadUp), anyKey({"KeyS", "ArrowDown"}, kPadDown));
+        kit.stick().setKeys(anyKey({"KeyA", "ArrowLeft"}, kPadLeft),
+                            anyKey({"KeyD", "ArrowRight"}, kPadRight), anyKey({"KeyW", "ArrowUp"}, kPadUp),
+                            anyKey({"KeyS", "ArrowDown"}, kPadDown));
     }
 
     static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
@@ -167,6 +173,9 @@ struct WebInput::Impl {
     static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
         auto* m = static_cast<Impl*>(user);
         const Vector2 p = m->point(e->targetX, e->targetY);
+        if (emscripten_get_now() - m->lastTouch < kTouchMouseMs) {
+            return EM_FALSE;
+        }
         switch (type) {
             case EMSCRIPTEN_EVENT_MOUSEDOWN:
                 if (e->button == 0) {
@@ -199,9 +208,11 @@ struct WebInput::Impl {
         return EM_TRUE;
     }
 
-    // Handled here, the touches are kept from turning into mouse events and page scrolls or zooms.
+    // The page keeps touches on the canvas from scrolling or zooming (touch-action: none) and stops
+    // their mouse copies where the browser lets it (index.html).
     static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
         auto* m = static_cast<Impl*>(user);
+        m->lastTouch = emscripten_get_now();
         for (int i = 0; i < e->numTouches; ++i) {
             const EmscriptenTouchPoint& t = e->touches[i];
             if (!t.isChanged) {
@@ -219,7 +230,7 @@ struct WebInput::Impl {
                 }
             }
         }
-        return EM_TRUE;
+        return EM_FALSE;
     }
 
     static EM_BOOL onPadConnection(int type, const EmscriptenGamepadEvent* e, void* user) {

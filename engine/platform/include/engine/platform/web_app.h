@@ -26,6 +26,9 @@ struct WebAppSettings {
     std::function<std::unique_ptr<FrameRenderer>(std::string& why)> makeRenderer;
     // The network reads as unreachable whatever the browser says; otherwise it follows navigator.onLine.
     bool offline = false;
+    // Called each frame after the input is read and before the engine's frame: a scripted driver may
+    // hold the stick here.
+    std::function<void()> beforeFrame;
     // Called after each frame with what it took.
     std::function<void(const FrameTiming&)> frameDone;
 };
