@@ -53,7 +53,7 @@ std::string queryValue(const char* name) {
     const int length = EM_ASM_INT(
         {
             const v = new URLSearchParams(location.search).get(UTF8ToString($0));
-            if (v == = null) {
+            if (v == null) {
                 return -1;
             }
             stringToUTF8(v, $1, $2);

@@ -63,6 +63,23 @@ var CropTrainPage = {
     return false;
   },
 
+  // The screen stays on while the game asks for it; the browser drops the lock when the tab hides, so it
+  // is taken again when the tab shows.
+  awake: { wanted: false, lock: null },
+  keepAwake: function (on) {
+    var a = CropTrainPage.awake;
+    a.wanted = on;
+    if (!on && a.lock) {
+      a.lock.release().catch(function () {});
+      a.lock = null;
+    } else if (on && !a.lock && navigator.wakeLock && document.visibilityState === 'visible') {
+      navigator.wakeLock.request('screen').then(function (lock) {
+        a.lock = lock;
+        lock.addEventListener('release', function () { a.lock = null; });
+      }).catch(function () {});
+    }
+  },
+
   showMessage: function (text) {
     if (Module.showMessage) {
       Module.showMessage(text);
@@ -106,6 +123,12 @@ Module.preRun.push(function () {
     }
     removeRunDependency('croptrain-save');
   });
+});
+
+document.addEventListener('visibilitychange', function () {
+  if (document.visibilityState === 'visible' && CropTrainPage.awake.wanted) {
+    CropTrainPage.keepAwake(true);
+  }
 });
 
 // The last moment a closing tab is sure to run: what the game wrote goes to the storage now.

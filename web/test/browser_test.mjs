@@ -115,8 +115,13 @@ async function play(chromium, url, run) {
       }, 90);
       await until('the menu\'s buttons', async () => (await buttons()).some((b) => b.name === 'PlayButton'), 30);
     };
+    // What the game committed has reached IndexedDB: one hand-over more than before, started after it.
     const saved = async () => {
-      const before = await page.evaluate(() => CropTrainPage.sync.done);
+      const before = await page.evaluate(() => {
+        const done = CropTrainPage.sync.done;
+        CropTrainPage.persist(false);
+        return done;
+      });
       await until('the save to reach the browser\'s storage',
         () => page.evaluate((n) => CropTrainPage.sync.done > n && !CropTrainPage.sync.busy, before), 30);
     };
@@ -247,8 +252,13 @@ async function play(chromium, url, run) {
 
     if (run.damageSave) {
       // A save the storage hands back damaged is kept aside, and the game starts afresh.
+      // Both the file and its write-ahead log: the log alone may hold every page of so small a save.
       await page.evaluate(() => new Promise((resolve, reject) => {
-        FS.writeFile(CropTrainPage.saveFolder + '/save.db', 'not a database, whatever it once was');
+        for (const name of FS.readdir(CropTrainPage.saveFolder)) {
+          if (name === 'save.db' || name === 'save.db-wal') {
+            FS.writeFile(CropTrainPage.saveFolder + '/' + name, 'not a database, whatever it once was');
+          }
+        }
         FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
       }));
       await load();

@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/pose_interpolation.h"
+#include "engine/platform/device.h"
 #include "engine/platform/device_services.h"
 #include "engine/platform/save_store.h"
 #include "engine/ui/canvas.h"
@@ -49,6 +50,9 @@ struct WebApp::Impl {
     long frames = 0;
     double last = 0, frameEnd = 0, simulated = 0, drawn = 0;
     double nextOnlineCheck = 0;
+    // Not a timeout value: the first frame applies whatever the game asks for.
+    static constexpr int kNotApplied = -1000;
+    int appliedSleepTimeout = kNotApplied;
 
     // The canvas fills the page in CSS pixels; its backing store follows the device's pixel ratio within
     // the pixel budget.
@@ -102,6 +106,15 @@ struct WebApp::Impl {
         }
         nextOnlineCheck = now + kOnlineCheckMs;
         Application::setOffline(settings.offline || !browserOnline());
+    }
+
+    // A game that asks the screen to stay on gets the browser's wake lock where there is one.
+    void applySleepTimeout() {
+        if (Screen::sleepTimeout == appliedSleepTimeout) {
+            return;
+        }
+        appliedSleepTimeout = Screen::sleepTimeout;
+        EM_ASM({ CropTrainPage.keepAwake($0 != 0); }, appliedSleepTimeout == SleepTimeout::NeverSleep ? 1 : 0);
     }
 
     void draw() {
@@ -237,6 +250,7 @@ void WebApp::run(Engine& engine) {
     engine.hooks.render = [&m] {
         AudioMixer::Publish();
         m.audio.pump();
+        m.applySleepTimeout();
         m.simulated = emscripten_get_now();
         m.draw();
         m.drawn = emscripten_get_now();
