@@ -17,13 +17,14 @@
 #include "engine/platform/device.h"
 #include "engine/platform/device_services.h"
 #include "engine/platform/input.h"
+#include "engine/platform/runtime_session.h"
 #include "engine/platform/save_store.h"
 #include "engine/platform/web_app.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "game/content/scenes/scenes.h"
 #include "game/sim/autopilot.h"
-#include "game/upgrades/upgrade_tuning.h"
+#include "game/data/upgrade_tuning.h"
 
 namespace {
 
@@ -115,7 +116,10 @@ int main() {
         fail("The game is open in another tab: play there, or close it and reload this one.");
         return kExitSaveBusy;
     }
-    app::seedRandom(options, std::random_device{}() & 0x7fffffff);
+    // Unseeded, every game plays differently. The page outlives main: so does the session.
+    static RuntimeSession runtime({.seed = options.seed.value_or(std::random_device{}() & 0x7fffffff),
+                                   .memoryStore = false,
+                                   .particles = true});
 
     WebAppSettings settings;
     settings.makeRenderer = makeRenderer;
