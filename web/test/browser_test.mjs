@@ -6,7 +6,8 @@
 //
 //   node web/test/browser_test.mjs [--site DIR] [--screenshots DIR] [--only phone|desktop]
 //
-// Chromium is $CHROMIUM, else `chromium` on PATH. Prints one JSON line per run with its figures.
+// Chromium is $CHROMIUM, else `chromium` on PATH. Prints one JSON line per run with its figures;
+// CROPTRAIN_TEST_VERBOSE=1 prints the game's state now and then during the matches.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
