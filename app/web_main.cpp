@@ -23,8 +23,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "game/content/scenes/scenes.h"
-#include "game/sim/autopilot.h"
 #include "game/data/upgrade_tuning.h"
+#include "game/sim/autopilot.h"
 
 namespace {
 

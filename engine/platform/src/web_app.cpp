@@ -114,7 +114,8 @@ struct WebApp::Impl {
             return;
         }
         appliedSleepTimeout = Screen::sleepTimeout;
-        EM_ASM({ CropTrainPage.keepAwake($0 != 0); }, appliedSleepTimeout == SleepTimeout::NeverSleep ? 1 : 0);
+        EM_ASM({ CropTrainPage.keepAwake($0 != 0); },
+               appliedSleepTimeout == SleepTimeout::NeverSleep ? 1 : 0);
     }
 
     void draw() {
