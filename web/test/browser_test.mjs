@@ -2,9 +2,9 @@
 // ratio 3) with drags on the stick, and on a computer (1280x720) with the keys. Each run taps PLAY, plays
 // a match to its end and banks the coins, pauses when the page is hidden, reloads and finds the coins and
 // levels kept; the phone's save is then damaged in the storage and must be kept aside for a fresh start.
-// Any console error or WebGL error fails it.
+// A browser without WebGL 2 must get a line saying so. Any console error or WebGL error fails it.
 //
-//   node web/test/browser_test.mjs [--site DIR] [--screenshots DIR] [--only phone|desktop]
+//   node web/test/browser_test.mjs [--site DIR] [--screenshots DIR] [--only phone|desktop|nowebgl]
 //
 // Chromium is $CHROMIUM, else `chromium` on PATH. Prints one JSON line per run with its figures;
 // CROPTRAIN_TEST_VERBOSE=1 prints the game's state now and then during the matches.
@@ -22,7 +22,7 @@ const options = { site: path.join(here, '..', '..', 'build', 'web', 'site'), scr
 for (let i = 2; i < process.argv.length; i += 2) {
   const key = process.argv[i].replace(/^--/, '');
   if (!(key in options) || process.argv[i + 1] === undefined) {
-    console.error(`browser_test: unknown option ${process.argv[i]} (--site DIR, --screenshots DIR, --only phone|desktop)`);
+    console.error(`browser_test: unknown option ${process.argv[i]} (--site DIR, --screenshots DIR, --only phone|desktop|nowebgl)`);
     process.exit(2);
   }
   options[key] = process.argv[i + 1];
@@ -338,12 +338,43 @@ const desktop = {
   },
 };
 
+// A browser without WebGL gets the page's line in place of the game, and the game is not even fetched.
+async function noWebGl(chromium, url) {
+  const profile = mkdtempSync(path.join(tmpdir(), 'croptrain-browser-'));
+  const args = ['--headless=new', '--disable-3d-apis', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--disable-quic'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: chromium, args, userDataDir: profile, headless: true });
+  try {
+    const page = await browser.newPage();
+    const fetched = [];
+    page.on('request', (r) => fetched.push(path.basename(new URL(r.url()).pathname)));
+    await page.goto(url, { waitUntil: 'load' });
+    const said = await page.$eval('#message', (m) => (m.style.display === 'flex' ? m.textContent.trim() : ''));
+    check(/WebGL 2/.test(said), `no WebGL: the page said "${said}"`);
+    check(!fetched.includes('croptrain.wasm') && !fetched.includes('croptrain.js'),
+      `no WebGL: the game was fetched anyway (${fetched.join(' ')})`);
+    return { run: 'no WebGL', said };
+  } finally {
+    await browser.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
 const chromium = findChromium();
 const server = await serve(options.site, 0);
 const url = `http://127.0.0.1:${server.address().port}/?ad-video-seconds=1`;
 let failed = false;
 try {
   console.log(JSON.stringify({ download: downloadSize(options.site), chromium }));
+  if (!options.only || options.only === 'nowebgl') {
+    try {
+      console.log(JSON.stringify(await noWebGl(chromium, url)));
+    } catch (e) {
+      failed = true;
+      console.error(`browser_test: no WebGL: FAILED: ${e instanceof Failure ? e.message : e.stack}`);
+    }
+  }
   for (const run of [phone, desktop]) {
     if (options.only && options.only !== run.name) continue;
     const t0 = Date.now();
