@@ -11,6 +11,7 @@
 
 #include "app/flags.h"
 #include "app/frame_stats.h"
+#include "app/render_frames.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -77,30 +78,6 @@ public:
         }
         Destroy(gameObject());
     }
-};
-
-// The renderer as the window sees it.
-class RenderSystemFrames : public FrameRenderer {
-public:
-    bool init() { return system_.init(); }
-    RenderSystem& system() { return system_; }
-    void renderFrame(int drawableWidth, int drawableHeight) override {
-        system_.renderFrame(drawableWidth, drawableHeight);
-    }
-    bool writeScreenshot(const std::filesystem::path& path, std::string& why) override {
-        if (!system_.writePng(path)) {
-            why = "the renderer could not write it (the log says why)";
-            return false;
-        }
-        return true;
-    }
-    void toggleStats() override { system_.toggleStatsOverlay(); }
-    void setPointer(Vector2 position, bool present) override { system_.setPointer(position, present); }
-    void setRefreshRate(int hz) override { system_.setFrameBudget(1000.0f / static_cast<float>(hz)); }
-    void frameWaited(double ms) override { system_.frameWaited(ms); }
-
-private:
-    RenderSystem system_;
 };
 
 // The renderer of the open window, for the frame statistics; null while there is none.

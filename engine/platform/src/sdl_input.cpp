@@ -3,24 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <set>
 
-#include "engine/core/game_object.h"
-#include "engine/core/layers.h"
 #include "engine/core/log.h"
-#include "engine/core/ref.h"
 #include "engine/platform/input.h"
-#include "engine/ui/event_system.h"
-#include "engine/ui/image.h"
+#include "input_kit.h"
 
 namespace {
-
-Vector2 clampLength(Vector2 v, float maxLength) {
-    float m = v.magnitude();
-    return m > maxLength && m > 0.0f ? v * (maxLength / m) : v;
-}
 
 constexpr int kMousePointer = 0;
 
@@ -76,113 +66,13 @@ std::optional<UiNav> padNav(SDL_GameControllerButton button) {
 
 }  // namespace
 
-// --- TouchStick -----------------------------------------------------------------------------------------
-
-bool TouchStick::press(int pointerId, Vector2 point, std::optional<Rect> area, float radius) {
-    if (held_ || !area || !area->Contains(point)) {
-        return false;
-    }
-    held_ = true;
-    pointer_ = pointerId;
-    origin_ = current_ = point;
-    radius_ = std::max(radius, 1.0f);
-    return true;
-}
-
-void TouchStick::drag(int pointerId, Vector2 point) {
-    if (held_ && pointerId == pointer_) {
-        current_ = point;
-    }
-}
-
-void TouchStick::release(int pointerId) {
-    if (held_ && pointerId == pointer_) {
-        cancel();
-    }
-}
-
-void TouchStick::cancel() {
-    held_ = false;
-    pointer_ = -1;
-    current_ = origin_;
-}
-
-Vector2 TouchStick::pointerAxes() const {
-    if (!held_) {
-        return {};
-    }
-    return clampLength((current_ - origin_) / radius_, 1.0f);
-}
-
-void TouchStick::setKeys(bool left, bool right, bool up, bool down) {
-    keys_ = {(right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f), (up ? 1.0f : 0.0f) - (down ? 1.0f : 0.0f)};
-}
-
-void TouchStick::setPad(Vector2 tilt) {
-    pad_ = clampLength(tilt, 1.0f);
-}
-
-Vector2 TouchStick::axes() const {
-    return clampLength(pointerAxes() + keys_ + pad_, 1.0f);
-}
-
-Vector2 TouchStick::applyDeadZone(Vector2 raw, float deadZone) {
-    float m = raw.magnitude();
-    if (!std::isfinite(m) || m <= deadZone || deadZone >= 1.0f) {
-        return {};
-    }
-    float stretched = std::min((m - deadZone) / (1.0f - deadZone), 1.0f);
-    return raw * (stretched / m);
-}
-
-// --- PinchZoom ------------------------------------------------------------------------------------------
-
-void PinchZoom::setSpan(float span) {
-    span_ = std::max(span, 1.0f);
-}
-
-void PinchZoom::down(int fingerId, Vector2 point) {
-    fingers_[fingerId] = point;
-}
-
-float PinchZoom::move(int fingerId, Vector2 point) {
-    auto it = fingers_.find(fingerId);
-    if (it == fingers_.end()) {
-        return 0.0f;
-    }
-    if (fingers_.size() != 2) {
-        it->second = point;
-        return 0.0f;
-    }
-    auto other = fingers_.begin();
-    if (other == it) {
-        ++other;
-    }
-    float before = (it->second - other->second).magnitude();
-    float after = (point - other->second).magnitude();
-    it->second = point;
-    return -(after - before) / span_;
-}
-
-void PinchZoom::up(int fingerId) {
-    fingers_.erase(fingerId);
-}
-
-void PinchZoom::reset() {
-    fingers_.clear();
-}
-
 // --- SdlInput -------------------------------------------------------------------------------------------
 
 struct SdlInput::Impl {
-    TouchStick stick;
-    PinchZoom pinch;
+    PointerKit kit;
 
     int windowW = 1, windowH = 1, drawableW = 1, drawableH = 1;
 
-    // Who took each pointer when it went down.
-    enum class Owner { Ui, Stick, Free };
-    std::map<int, Owner> pointers;
     std::map<SDL_FingerID, int> fingerIds;  // SDL's finger ids to our small pointer ids (1 and up)
 
     std::set<SDL_Scancode> keysDown;
@@ -190,10 +80,6 @@ struct SdlInput::Impl {
     std::set<std::pair<SDL_JoystickID, int>> padButtons;  // d-pad buttons held
 
     std::optional<Vector2> mouse;
-
-    Ref<GameObject> area;
-    Ref<GameObject> base;
-    Ref<GameObject> knob;
 
     Vector2 mousePoint(int x, int y) const {
         float sx = static_cast<float>(drawableW) / static_cast<float>(windowW);
@@ -220,63 +106,6 @@ struct SdlInput::Impl {
         return id;
     }
 
-    // The stick area when it exists and is shown.
-    GameObject* stickArea() {
-        if (GameObject* g = area.get(); g && g->activeInHierarchy() && !g->destroyQueued()) {
-            return g;
-        }
-        if (GameObject* g = GameObject::Find(kStickAreaName); g && g->GetComponent<RectTransform>()) {
-            area = Ref<GameObject>(g);
-            return g;
-        }
-        return nullptr;
-    }
-
-    void pointerDown(int id, Vector2 p, bool finger) {
-        if (pointers.count(id)) {
-            return;
-        }
-        if (EventSystem::PointerDown(p, id)) {
-            pointers[id] = Owner::Ui;
-            return;
-        }
-        std::optional<Rect> rect;
-        float radius = kStickRadius;
-        if (GameObject* g = stickArea()) {
-            auto* rt = g->GetComponent<RectTransform>();
-            rect = rt->screenRect();
-            radius = kStickRadius * std::abs(rt->screenScale().y);
-        }
-        if (stick.press(id, p, rect, radius)) {
-            pointers[id] = Owner::Stick;
-            return;
-        }
-        pointers[id] = Owner::Free;
-        if (finger) {
-            pinch.down(id, p);
-        }
-    }
-
-    void pointerMove(int id, Vector2 p) {
-        EventSystem::PointerMove(p, id);
-        auto it = pointers.find(id);
-        if (it == pointers.end()) {
-            return;
-        }
-        if (it->second == Owner::Stick) {
-            stick.drag(id, p);
-        } else if (it->second == Owner::Free) {
-            Input::AddAxis(InputAxes::CamZoomDelta, pinch.move(id, p));
-        }
-    }
-
-    void pointerUp(int id, Vector2 p) {
-        EventSystem::PointerUp(p, id);
-        stick.release(id);
-        pinch.up(id);
-        pointers.erase(id);
-    }
-
     void updateKeys() {
         auto down = [this](std::initializer_list<SDL_Scancode> codes, SDL_GameControllerButton button) {
             for (SDL_Scancode c : codes) {
@@ -287,10 +116,10 @@ struct SdlInput::Impl {
             return std::any_of(padButtons.begin(), padButtons.end(),
                                [button](const auto& held) { return held.second == button; });
         };
-        stick.setKeys(down({SDL_SCANCODE_A, SDL_SCANCODE_LEFT}, SDL_CONTROLLER_BUTTON_DPAD_LEFT),
-                      down({SDL_SCANCODE_D, SDL_SCANCODE_RIGHT}, SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
-                      down({SDL_SCANCODE_W, SDL_SCANCODE_UP}, SDL_CONTROLLER_BUTTON_DPAD_UP),
-                      down({SDL_SCANCODE_S, SDL_SCANCODE_DOWN}, SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+        kit.stick().setKeys(down({SDL_SCANCODE_A, SDL_SCANCODE_LEFT}, SDL_CONTROLLER_BUTTON_DPAD_LEFT),
+                            down({SDL_SCANCODE_D, SDL_SCANCODE_RIGHT}, SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
+                            down({SDL_SCANCODE_W, SDL_SCANCODE_UP}, SDL_CONTROLLER_BUTTON_DPAD_UP),
+                            down({SDL_SCANCODE_S, SDL_SCANCODE_DOWN}, SDL_CONTROLLER_BUTTON_DPAD_DOWN));
     }
 
     void openPad(int deviceIndex) {
@@ -338,55 +167,6 @@ struct SdlInput::Impl {
         }
         return best;
     }
-
-    // The stick's picture: a base where it was pressed and a knob under the pointer, inside the area.
-    void showStick() {
-        GameObject* parent = stick.held() ? area.get() : nullptr;
-        if (!parent) {
-            for (Ref<GameObject>* part : {&base, &knob}) {
-                if (GameObject* g = part->get(); g && g->activeSelf()) {
-                    g->SetActive(false);
-                }
-            }
-            return;
-        }
-        auto* parentRect = parent->GetComponent<RectTransform>();
-        if (!parentRect) {
-            return;
-        }
-        Rect screen = parentRect->screenRect();
-        Vector2 scale = parentRect->screenScale();
-        if (scale.x == 0.0f || scale.y == 0.0f) {
-            return;
-        }
-        auto place = [&](Ref<GameObject>& part, const char* name, const char* sprite, Color color,
-                         Vector2 screenPoint, float diameter) {
-            GameObject* g = part.get();
-            if (!g || g->transform()->parent() != parent->transform()) {
-                if (g) {
-                    Destroy(g);
-                }
-                g = GameObject::Create(name, parent->transform());
-                g->setLayer(Layers::UI);
-                g->AddComponent<RectTransform>();
-                auto* image = g->AddComponent<Image>();
-                image->sprite = sprite;
-                image->color = color;
-                image->raycastTarget = false;
-                part = Ref<GameObject>(g);
-            }
-            auto* rt = g->GetComponent<RectTransform>();
-            Vector2 local{(screenPoint.x - screen.x) / scale.x, (screenPoint.y - screen.y) / scale.y};
-            rt->Place({0, 0}, local, {diameter, diameter});
-            rt->setPivot({0.5f, 0.5f});  // placed by its centre
-            if (!g->activeSelf()) {
-                g->SetActive(true);
-            }
-        };
-        float travel = stick.radius() / std::abs(scale.y);
-        place(base, "StickBase", "ring", Color(1, 1, 1, 0.55f), stick.origin(), travel * 2.0f);
-        place(knob, "StickKnob", "circle", Color(1, 1, 1, 0.8f), stick.knob(), travel * 0.9f);
-    }
 };
 
 SdlInput::SdlInput() : impl_(std::make_unique<Impl>()) {}
@@ -400,7 +180,7 @@ void SdlInput::setViewport(int windowWidth, int windowHeight, int drawableWidth,
     impl_->windowH = std::max(windowHeight, 1);
     impl_->drawableW = std::max(drawableWidth, 1);
     impl_->drawableH = std::max(drawableHeight, 1);
-    impl_->pinch.setSpan(static_cast<float>(std::min(impl_->drawableW, impl_->drawableH)));
+    impl_->kit.setPinchSpan(static_cast<float>(std::min(impl_->drawableW, impl_->drawableH)));
 }
 
 bool SdlInput::handle(const SDL_Event& e) {
@@ -413,15 +193,15 @@ bool SdlInput::handle(const SDL_Event& e) {
                 return true;
             }
             if (e.type == SDL_MOUSEBUTTONDOWN) {
-                m.pointerDown(kMousePointer, m.mousePoint(e.button.x, e.button.y), false);
+                m.kit.pointerDown(kMousePointer, m.mousePoint(e.button.x, e.button.y), false);
             } else {
-                m.pointerUp(kMousePointer, m.mousePoint(e.button.x, e.button.y));
+                m.kit.pointerUp(kMousePointer, m.mousePoint(e.button.x, e.button.y));
             }
             return true;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID) {
                 m.mouse = m.mousePoint(e.motion.x, e.motion.y);
-                m.pointerMove(kMousePointer, *m.mouse);
+                m.kit.pointerMove(kMousePointer, *m.mouse);
             }
             return true;
         case SDL_MOUSEWHEEL: {
@@ -437,17 +217,17 @@ bool SdlInput::handle(const SDL_Event& e) {
             return true;
         }
         case SDL_FINGERDOWN:
-            m.pointerDown(m.fingerPointer(e.tfinger.fingerId, true), m.touchPoint(e.tfinger.x, e.tfinger.y),
-                          true);
+            m.kit.pointerDown(m.fingerPointer(e.tfinger.fingerId, true),
+                              m.touchPoint(e.tfinger.x, e.tfinger.y), true);
             return true;
         case SDL_FINGERMOTION:
             if (int id = m.fingerPointer(e.tfinger.fingerId, false); id >= 0) {
-                m.pointerMove(id, m.touchPoint(e.tfinger.x, e.tfinger.y));
+                m.kit.pointerMove(id, m.touchPoint(e.tfinger.x, e.tfinger.y));
             }
             return true;
         case SDL_FINGERUP:
             if (int id = m.fingerPointer(e.tfinger.fingerId, false); id >= 0) {
-                m.pointerUp(id, m.touchPoint(e.tfinger.x, e.tfinger.y));
+                m.kit.pointerUp(id, m.touchPoint(e.tfinger.x, e.tfinger.y));
                 m.fingerIds.erase(e.tfinger.fingerId);
             }
             return true;
@@ -513,31 +293,17 @@ bool SdlInput::handle(const SDL_Event& e) {
 
 void SdlInput::publish() {
     Impl& m = *impl_;
-    // A stick whose area was hidden (the match ended) or went with its scene lets go at once.
-    if (m.stick.held() && !m.stickArea()) {
-        m.pointers[m.stick.pointerId()] = Impl::Owner::Free;
-        m.stick.cancel();
-    }
-    m.stick.setPad(m.padStick(SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY));
-    Vector2 move = m.stick.axes();
-    Input::SetAxis(InputAxes::Horizontal, move.x);
-    Input::SetAxis(InputAxes::Vertical, move.y);
-    Vector2 aim = m.padStick(SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY);
-    Input::SetAxis(InputAxes::Horizontal2, aim.x);
-    Input::SetAxis(InputAxes::Vertical2, aim.y);
-    m.showStick();
+    m.kit.publish(m.padStick(SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY),
+                  m.padStick(SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY));
 }
 
 void SdlInput::releaseAll() {
     Impl& m = *impl_;
-    m.stick.cancel();
-    m.pinch.reset();
-    m.pointers.clear();
+    m.kit.releaseAll();
     m.fingerIds.clear();
     m.keysDown.clear();
     m.padButtons.clear();
     m.updateKeys();
-    EventSystem::Reset();
 }
 
 void SdlInput::closeGamepads() {
@@ -549,7 +315,7 @@ void SdlInput::closeGamepads() {
 }
 
 const TouchStick& SdlInput::stick() const {
-    return impl_->stick;
+    return impl_->kit.stick();
 }
 
 std::optional<Vector2> SdlInput::mousePosition() const {

@@ -8,10 +8,14 @@
 #include <exception>
 #include <utility>
 
+// Made with parentheses, `co_await WaitForSeconds(s)`: the constructors let compilers without
+// parenthesised aggregate initialisation (clang before 16, which the browser build uses) take it too.
 struct WaitForSeconds {
+    constexpr WaitForSeconds(float s) : seconds(s) {}
     float seconds;
 };
 struct WaitForSecondsRealtime {
+    constexpr WaitForSecondsRealtime(float s) : seconds(s) {}
     float seconds;
 };
 struct NextFrame {};
