@@ -26,6 +26,7 @@
 #include "game/content/scenes/scenes.h"
 #include "game/frontend/splash.h"
 #include "game/sim/autopilot.h"
+#include "game/match/match_countdown.h"
 #include "game/sim/crash_driver.h"
 #include "game/upgrades/upgrade_tuning.h"
 
@@ -50,6 +51,7 @@ struct PlayOptions {
     std::string menu;
     std::optional<float> renderScale;  // none: adapting
     std::string virtualGamepad;
+    bool noCountdown = false;
 };
 
 // Opens one of the menu's screens at its first frame, as the player's press would (screenshots, README).
@@ -246,6 +248,7 @@ int runWindow(const CommonOptions& options, const PlayOptions& play) {
         if (std::string why; withPad && !pad.attach(play.virtualGamepad, why)) {
             Debug::LogWarning(why);
         }
+        MatchCountdown::enabled = !play.noCountdown;
         enterScene(engine, play);
         if (!play.showAd.empty()) {
             app::showAdPreview(play.showAd);
@@ -322,6 +325,7 @@ void addPlayCommand(CLI::App& app, const CommonOptions& options, int& status) {
         ->check(CLI::Range(0.25f, 1.0f));
     cmd->add_option("--stats", play.stats,
                     "Write frame statistics (times, draw calls, triangles) of the run to this JSON file");
+    cmd->add_flag("--no-countdown", play.noCountdown, "Start matches at once, without the 3-2-1-GO");
     cmd->add_option("--show-ad", play.showAd, "Open one of the game's own ads (or a toast) at once")
         ->check(CLI::IsMember(app::adPreviewKinds()));
     cmd->callback([&options, &status] { status = runWindow(options, play); });

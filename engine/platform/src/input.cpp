@@ -43,6 +43,8 @@ InputState& state() {
     return s;
 }
 
+InputDevice gLastDevice = InputDevice::Keyboard;
+
 Axis& axis(std::string_view name) {
     auto& axes = state().axes;
     auto it = axes.find(name);
@@ -139,6 +141,14 @@ void Input::PressNav(UiNav nav) {
 
 void Input::PressBackKey() {
     state().backPressed = true;
+}
+
+InputDevice Input::LastDevice() {
+    return gLastDevice;
+}
+
+void Input::NoteDevice(InputDevice device) {
+    gLastDevice = device;
 }
 
 void Input::beginFrame() {

@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/ref.h"
 #include "engine/platform/input.h"
+#include "engine/platform/key_bindings.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 
@@ -287,10 +288,11 @@ struct SdlInput::Impl {
             return std::any_of(padButtons.begin(), padButtons.end(),
                                [button](const auto& held) { return held.second == button; });
         };
-        stick.setKeys(down({SDL_SCANCODE_A, SDL_SCANCODE_LEFT}, SDL_CONTROLLER_BUTTON_DPAD_LEFT),
-                      down({SDL_SCANCODE_D, SDL_SCANCODE_RIGHT}, SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
-                      down({SDL_SCANCODE_W, SDL_SCANCODE_UP}, SDL_CONTROLLER_BUTTON_DPAD_UP),
-                      down({SDL_SCANCODE_S, SDL_SCANCODE_DOWN}, SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+        auto bound = [](SteerKey action) { return static_cast<SDL_Scancode>(KeyBindings::key(action)); };
+        stick.setKeys(down({bound(SteerKey::Left), SDL_SCANCODE_LEFT}, SDL_CONTROLLER_BUTTON_DPAD_LEFT),
+                      down({bound(SteerKey::Right), SDL_SCANCODE_RIGHT}, SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
+                      down({bound(SteerKey::Up), SDL_SCANCODE_UP}, SDL_CONTROLLER_BUTTON_DPAD_UP),
+                      down({bound(SteerKey::Down), SDL_SCANCODE_DOWN}, SDL_CONTROLLER_BUTTON_DPAD_DOWN));
     }
 
     void openPad(int deviceIndex) {
@@ -413,6 +415,7 @@ bool SdlInput::handle(const SDL_Event& e) {
                 return true;
             }
             if (e.type == SDL_MOUSEBUTTONDOWN) {
+                Input::NoteDevice(InputDevice::Mouse);
                 m.pointerDown(kMousePointer, m.mousePoint(e.button.x, e.button.y), false);
             } else {
                 m.pointerUp(kMousePointer, m.mousePoint(e.button.x, e.button.y));
@@ -437,6 +440,7 @@ bool SdlInput::handle(const SDL_Event& e) {
             return true;
         }
         case SDL_FINGERDOWN:
+            Input::NoteDevice(InputDevice::Touch);
             m.pointerDown(m.fingerPointer(e.tfinger.fingerId, true), m.touchPoint(e.tfinger.x, e.tfinger.y),
                           true);
             return true;
@@ -455,6 +459,11 @@ bool SdlInput::handle(const SDL_Event& e) {
         case SDL_KEYUP: {
             SDL_Scancode code = e.key.keysym.scancode;
             if (e.type == SDL_KEYDOWN) {
+                Input::NoteDevice(InputDevice::Keyboard);
+                // A key being bound in the settings is that and nothing else.
+                if (!e.key.repeat && KeyBindings::offerKey(code)) {
+                    return true;
+                }
                 // Menu moves repeat while the key is held; Alt+Enter belongs to the window.
                 if (std::optional<UiNav> nav = keyNav(code, e.key.keysym.mod)) {
                     if (!e.key.repeat || *nav != UiNav::Submit) {
@@ -484,6 +493,9 @@ bool SdlInput::handle(const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONUP: {
             auto button = static_cast<SDL_GameControllerButton>(e.cbutton.button);
             bool pressed = e.type == SDL_CONTROLLERBUTTONDOWN;
+            if (pressed) {
+                Input::NoteDevice(InputDevice::Gamepad);
+            }
             if (button == SDL_CONTROLLER_BUTTON_B && pressed) {
                 Input::PressBackKey();
             }
@@ -518,7 +530,11 @@ void SdlInput::publish() {
         m.pointers[m.stick.pointerId()] = Impl::Owner::Free;
         m.stick.cancel();
     }
-    m.stick.setPad(m.padStick(SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY));
+    const Vector2 padTilt = m.padStick(SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY);
+    if (padTilt.magnitude() > 0) {
+        Input::NoteDevice(InputDevice::Gamepad);
+    }
+    m.stick.setPad(padTilt);
     Vector2 move = m.stick.axes();
     Input::SetAxis(InputAxes::Horizontal, move.x);
     Input::SetAxis(InputAxes::Vertical, move.y);

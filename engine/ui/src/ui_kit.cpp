@@ -62,4 +62,21 @@ Button* button(Transform* parent, std::string name, Vector2 anchor, Vector2 at, 
     return b;
 }
 
+std::string upper(std::string s) {
+    for (char& c : s) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return s;
+}
+
+std::string thousands(long long n) {
+    std::string digits = std::to_string(n < 0 ? -n : n);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
+        digits.insert(static_cast<std::size_t>(at), ",");
+    }
+    return n < 0 ? "-" + digits : digits;
+}
+
 }  // namespace ui

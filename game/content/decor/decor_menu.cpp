@@ -6,6 +6,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_kit.h"
+#include "game/frontend/input_hint.h"
 #include "game/content/art/decor_textures.h"
 #include "game/content/art/model_parts.h"
 #include "game/content/decor/decor_helpers.h"
@@ -156,6 +157,7 @@ void BuildMenuDecor(Transform* canvas) {
         GameObject* call = ui::object("TapToPlay", screen);
         ui::rect(call)->Place(button->anchorMin(), button->anchoredPosition() + Vector2{0, 150}, {600, 64});
         Text* text = ui::text(call, "TAP TO PLAY", 44, TextAnchor::MiddleCenter, Color::red());
+        call->AddComponent<InputHint>()->words = [](InputDevice d) { return ui::upper(input_hint::play(d)); };
         text->fontStyle = FontStyle::Bold;
         text->raycastTarget = false;
         auto* blink = call->AddComponent<Image_Open_Close>();

@@ -6,6 +6,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_kit.h"
+#include "game/frontend/input_hint.h"
 #include "game/content/art/decor_textures.h"
 #include "game/content/art/model_parts.h"
 #include "game/content/decor/decor_helpers.h"
@@ -120,6 +121,7 @@ void buildSteerHint(Transform* hudPanel) {
     GameObject* label = ui::object("HintLabel", hint->transform());
     ui::rect(label)->Place({0.5f, 0}, {0, -40}, {900, 80});
     Text* text = ui::text(label, "DRAG TO STEER", 58, TextAnchor::MiddleCenter, Color::red());
+    label->AddComponent<InputHint>()->words = [](InputDevice d) { return ui::upper(input_hint::steer(d)); };
     text->fontStyle = FontStyle::Bold;
     text->raycastTarget = false;
     auto* blink = label->AddComponent<Image_Open_Close>();

@@ -18,6 +18,7 @@
 #include "game/content/screens/pause_panel.h"
 #include "game/content/screens/quality_row.h"
 #include "game/content/screens/revive_panel.h"
+#include "game/content/screens/start_countdown.h"
 #include "game/content/screens/save_notice.h"
 #include "game/content/templates/effects.h"
 #include "game/content/templates/field_layout.h"
@@ -163,6 +164,7 @@ void buildPlayArea() {
     BuildPlayAreaDecor(hud.gamePanel->transform());
     PausePanel pause = BuildPausePanel(hud.canvas->transform(), hud.gamePanel->transform());
     AddQualityRow(pause);
+    BuildStartCountdown();
 }
 
 }  // namespace

@@ -26,4 +26,9 @@ Text* text(GameObject* g, std::string value, int size, TextAnchor alignment, Col
 Button* button(Transform* parent, std::string name, Vector2 anchor, Vector2 at, Vector2 size, Color color,
                std::string caption, Color ink);
 
+// Capitals for a caption: "WASD / ARROWS TO STEER" (ASCII only; the game's words are).
+std::string upper(std::string s);
+// A count for people: 52000 reads "52,000".
+std::string thousands(long long n);
+
 }  // namespace ui
