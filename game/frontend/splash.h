@@ -15,6 +15,8 @@
 
 class Animation;
 class Button;
+class CoinFlight;
+class RectTransform;
 class GameObject;
 class Image;
 class ParticleSystem;
@@ -37,6 +39,8 @@ public:
     Ref<GameObject> not_enough_Obj;
     Ref<GameObject> forcefully_Buy_Obj;
     Ref<GameObject> commingSoon_Obj;
+    Ref<GameObject> Help_Obj;  // the controls card, from home or the settings
+    bool helpFromSettings = false;
     Ref<GameObject> Selection_Obj;
     Ref<GameObject> Level_Obj;
     Ref<Text> forcefullyTextMsg;
@@ -70,6 +74,9 @@ public:
     Ref<GameObject> UI_PlayerVehicle;
     Ref<GameObject> UI_plant;
     Ref<ParticleSystem> BUY_Particle_Obj;
+    Ref<CoinFlight> coinFlight;
+    Ref<RectTransform> coinIcon;
+    Ref<RectTransform> freeCoinsButton;
 
     // What "quit" does once the store is committed; the window's loop by default. Tests replace it.
     static std::function<void()> quitApplication;
@@ -117,6 +124,7 @@ public:
 
 private:
     void CheckSound_Music();
+    void showBalance();
     void ShowPlayerVehicle();
     void ShowLevelEnvironment();
     void Play_Animation(Animation* player, float length, int i);

@@ -1,5 +1,7 @@
 #include "engine/ui/ui_kit.h"
 
+#include <algorithm>
+
 #include "engine/core/layers.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -50,6 +52,12 @@ Text* text(GameObject* g, std::string value, int size, TextAnchor alignment, Col
     return label;
 }
 
+int captionSize(std::string_view caption, float wanted, float width) {
+    // The bold face's capitals run about 0.7 of the size wide; a caption gets smaller rather than wrap.
+    const float fit = width / (0.7f * static_cast<float>(std::max<std::size_t>(caption.size(), 1)));
+    return static_cast<int>(std::max(8.0f, std::min(wanted, fit)));
+}
+
 Button* button(Transform* parent, std::string name, Vector2 anchor, Vector2 at, Vector2 size, Color color,
                std::string caption, Color ink) {
     GameObject* g = object(std::move(name), parent);
@@ -58,7 +66,8 @@ Button* button(Transform* parent, std::string name, Vector2 anchor, Vector2 at, 
     auto* b = g->AddComponent<Button>();
     GameObject* label = object("Caption", g->transform());
     rect(label)->Stretch();
-    text(label, std::move(caption), static_cast<int>(size.y * 0.45f), TextAnchor::MiddleCenter, ink);
+    const int fontSize = captionSize(caption, size.y * 0.45f, size.x - 28);
+    text(label, std::move(caption), fontSize, TextAnchor::MiddleCenter, ink);
     return b;
 }
 

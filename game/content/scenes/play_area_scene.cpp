@@ -17,6 +17,9 @@
 #include "game/content/screens/hud.h"
 #include "game/content/screens/pause_panel.h"
 #include "game/content/screens/quality_row.h"
+#include "engine/ui/button.h"
+#include "game/content/screens/help_card.h"
+#include "game/content/screens/menu_kit.h"
 #include "game/content/screens/revive_panel.h"
 #include "game/content/screens/start_countdown.h"
 #include "game/content/screens/save_notice.h"
@@ -80,6 +83,20 @@ GameObject* buildCamera() {
     follow->yOffset = kFollowOffset.y;
     follow->zOffset = kFollowOffset.z;
     return g;
+}
+
+// The controls card from the pause panel: a "?" in the card's corner. The card lives inside the pause
+// panel, so resuming closes it too.
+void addPauseHelp(const PausePanel& pause) {
+    Transform* card = pause.panel ? pause.panel->transform()->Find("Card") : nullptr;
+    if (!card) {
+        return;
+    }
+    HelpCard help = BuildHelpCard(pause.panel->transform(), nullptr);
+    Button* open = menu::iconButton(card, "HelpButton", {0, 1}, {80, -80}, 96, menu::kChip, "");
+    menu::label(open->transform(), "Mark", "?", 58, {0.5f, 0.5f}, {0, 0}, {96, 96}, menu::kInk);
+    GameObject* dialog = help.dialog;
+    menu::onClick(open, [dialog] { dialog->SetActive(true); });
 }
 
 void buildPlayArea() {
@@ -164,6 +181,7 @@ void buildPlayArea() {
     BuildPlayAreaDecor(hud.gamePanel->transform());
     PausePanel pause = BuildPausePanel(hud.canvas->transform(), hud.gamePanel->transform());
     AddQualityRow(pause);
+    addPauseHelp(pause);
     BuildStartCountdown();
 }
 

@@ -14,6 +14,7 @@
 #include "game/content/scenes/play_area_scene.h"
 #include "game/content/scenes/scenes.h"
 #include "game/content/screens/ads_content.h"
+#include "game/content/screens/help_card.h"
 #include "game/content/screens/menu_screens.h"
 #include "game/content/screens/menu_settings.h"
 #include "game/content/screens/menu_showroom.h"
@@ -96,10 +97,11 @@ void buildFocus(Splash& menu) {
     };
     for (const Ref<GameObject>* dialog :
          {&menu.loading_obj, &menu.not_enough_Obj, &menu.Quit_Obj, &menu.RateUS_Dialog, &menu.MoreGamesDialog,
-          &menu.buy_Obj, &menu.forcefully_Buy_Obj, &menu.commingSoon_Obj}) {
+          &menu.buy_Obj, &menu.forcefully_Buy_Obj, &menu.commingSoon_Obj, &menu.Help_Obj}) {
         GameObject* d = dialog->get();
-        focus->layers.push_back(layer(
-            *dialog, {selectable(d, "Card/Yes"), selectable(d, "Card/Ok"), selectable(d, "Card/OkButton")}));
+        // The safe answer first: STAY, not QUIT; CANCEL, not BUY.
+        focus->layers.push_back(layer(*dialog, {selectable(d, "Card/No"), selectable(d, "Card/Ok"),
+                                                selectable(d, "Card/OkButton"), selectable(d, "Card/Yes")}));
     }
     GameObject* settings = menu.Setting_Obj.get();
     focus->layers.push_back(layer(menu.Setting_Obj, {selectable(settings, "Card/Rows/SoundRow/BT_Sound")}));
@@ -136,6 +138,12 @@ void BuildSplash() {
     auto* menu = canvas->AddComponent<Splash>();
     Transform* upgradeSpot = BuildMenuScreens(canvas->transform(), *menu, world);
     BuildSettingsPanel(canvas->transform(), *menu);
+    Splash* m = menu;
+    menu->Help_Obj = BuildHelpCard(canvas->transform(), [m] {
+                         if (GameObject* back = (m->helpFromSettings ? m->Setting_Obj : m->Splash_Obj).get()) {
+                             back->SetActive(true);
+                         }
+                     }).dialog;
     // The upgrade panel takes its place in the garage; its not-enough-coins dialog is the garage's own.
     const UpgradePanel shop = BuildUpgradePanel(canvas->transform(), room.stage->transform());
     shop.panel->transform()->SetParent(upgradeSpot, false);

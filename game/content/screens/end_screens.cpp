@@ -17,6 +17,7 @@
 #include "engine/ui/text.h"
 #include "game/content/art/model_parts.h"
 #include "game/content/art/palette.h"
+#include "game/content/screens/result_card.h"
 #include "game/content/templates/vehicle_templates.h"
 #include "game/data/level_manager.h"
 #include "game/match/game_manager.h"
@@ -176,12 +177,12 @@ void buildResultScreen(Transform* canvas, GameManager& gm) {
     gm.lvlCompText = headline("lvlCompText", "LEVEL COMPLETE!", kGold);
     gm.TimeOut_TXT = headline("TimeOut_TXT", "TIME'S UP!", kInk);
     gm.GameOverText = headline("GameOverText", "GAME OVER", kWarn);
-    // Clear of the headline's descenders.
-    gm.failReasonText = label(c, "failReasonText", "", 34, {0.5f, 1}, {0, -186}, {900, 44}, kWarn);
+    // Clear of the headline's descenders; the crash says why it ended, under the place and the unlock.
+    gm.failReasonText = label(c, "failReasonText", "", 30, {0.5f, 1}, {0, -136}, {900, 40}, kWarn);
 
     // A ribbon under the headline that sweeps full from the match's pickups; its end is authored here.
     GameObject* ribbon = uiObject("sliderText", c);
-    rectOf(ribbon)->Place({0.5f, 1}, {0, -242}, {620, 10});
+    rectOf(ribbon)->Place({0.5f, 1}, {0, -256}, {620, 10});
     addImage(ribbon, kTrack, "pill");
     GameObject* ribbonFill = uiObject("Fill", ribbon->transform());
     rectOf(ribbonFill)->Stretch();
@@ -228,6 +229,7 @@ void buildResultScreen(Transform* canvas, GameManager& gm) {
     gm.M_Collect_coinsText =
         label(home->transform(), "M_Collect_coinsText", "0", 30, {0.5f, 0.5f}, {30, -26}, {300, 40}, kGold);
 
+    BuildResultCardExtras(c, gm);
     panel->SetActive(false);
     gm.GameOverPanel = panel;
 }

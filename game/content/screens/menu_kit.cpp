@@ -61,15 +61,18 @@ Button* button(Transform* parent, std::string name, Vector2 anchor, Vector2 at, 
     ui::image(g, color, "pill");
     auto* b = g->AddComponent<Button>();
     const float iconSize = size.y * 0.55f;
-    float captionShift = 0;
+    // The caption takes what the icon leaves, so the two never overlap.
+    float left = 20;
     if (!icon.empty()) {
         GameObject* glyph = ui::object("Icon", g->transform());
         ui::rect(glyph)->Place({0, 0.5f}, {size.y * 0.3f, 0}, {iconSize, iconSize});
         ui::image(glyph, ink, std::move(icon), false);
-        captionShift = iconSize * 0.5f;
+        left = size.y * 0.3f + iconSize + 4;
     }
-    label(g->transform(), "Caption", std::move(caption), static_cast<int>(size.y * 0.36f), {0.5f, 0.5f},
-          {captionShift, 0}, {size.x - iconSize - 20, size.y}, ink);
+    const float right = size.x - 16;
+    const int fontSize = ui::captionSize(caption, size.y * 0.36f, right - left);
+    label(g->transform(), "Caption", std::move(caption), fontSize, {0.5f, 0.5f},
+          {(left + right - size.x) * 0.5f, 0}, {right - left, size.y}, ink);
     return b;
 }
 
@@ -79,9 +82,12 @@ Button* iconButton(Transform* parent, std::string name, Vector2 anchor, Vector2 
     ui::rect(g)->Place(anchor, at, {diameter, diameter});
     ui::image(g, color, "circle");
     auto* b = g->AddComponent<Button>();
-    GameObject* glyph = ui::object("Icon", g->transform());
-    ui::rect(glyph)->Place({0.5f, 0.5f}, {0, 0}, {diameter * 0.58f, diameter * 0.58f});
-    ui::image(glyph, kInk, std::move(icon), false);
+    // No icon: the caller puts a mark of its own on it.
+    if (!icon.empty()) {
+        GameObject* glyph = ui::object("Icon", g->transform());
+        ui::rect(glyph)->Place({0.5f, 0.5f}, {0, 0}, {diameter * 0.58f, diameter * 0.58f});
+        ui::image(glyph, kInk, std::move(icon), false);
+    }
     return b;
 }
 

@@ -16,6 +16,8 @@
 #include "game/content/templates/vehicle_templates.h"
 #include "game/data/level_manager.h"
 #include "game/data/vehicle_prices.h"
+#include "engine/platform/save_store.h"
+#include "game/frontend/coin_flight.h"
 #include "game/frontend/loading_script.h"
 #include "game/frontend/splash.h"
 
@@ -47,14 +49,27 @@ int levelCount() {
 }
 
 // The coin balance, top right, on every screen of the menu.
+// Room for "12,345,678" beside the coin: the number starts clear of the icon and never runs under it.
 void buildCoins(Transform* parent, Splash& menu) {
     GameObject* coins = ui::object("Coins", parent);
-    ui::rect(coins)->Place({1, 1}, {-30, -30}, {340, 96});
+    ui::rect(coins)->Place({1, 1}, {-30, -30}, {400, 96});
     ui::image(coins, kChip, "pill", false);
     GameObject* icon = ui::object("CoinIcon", coins->transform());
-    ui::rect(icon)->Place({0, 0.5f}, {52, 0}, {70, 70});
+    ui::rect(icon)->Place({0, 0.5f}, {18, 0}, {70, 70});
     ui::image(icon, Color::white(), "icon_coin", false);
-    menu.coinsText = label(coins->transform(), "coinsText", "0", 52, {0.5f, 0.5f}, {30, 0}, {230, 80}, kInk);
+    menu.coinsText = label(coins->transform(), "coinsText", "0", 48, {0, 0.5f}, {100, 0}, {282, 80}, kInk,
+                           TextAnchor::MiddleCenter);
+    menu.coinIcon = ui::rect(icon);
+}
+
+// Over everything else of the menu: coins fly from a reward into the balance.
+void buildCoinFlight(Transform* canvas, Splash& menu) {
+    GameObject* layerObject = layer("CoinFlight", canvas);
+    auto* flight = layerObject->AddComponent<CoinFlight>();
+    flight->balance = menu.coinsText;
+    flight->target = menu.coinIcon;
+    flight->stored = [] { return static_cast<long long>(SaveStore::GetInt("Total_Coins")); };
+    menu.coinFlight = flight;
 }
 
 // "Level n", its lock and one box per crop target, shown on the home screen and in the level select.
@@ -106,8 +121,17 @@ void buildHome(Transform* canvas, Splash& menu, GameObject* splashObj) {
         setShown(m->Splash_Obj, false);
         setShown(m->Setting_Obj, true);
     });
+    Button* help = iconButton(h, "HelpButton", {0, 1}, {220, -78}, 110, kChip, "");
+    label(help->transform(), "Mark", "?", 64, {0.5f, 0.5f}, {0, 0}, {110, 110}, kInk);
+    onClick(help, [m] {
+        m->BT_Click_Sound();
+        setShown(m->Splash_Obj, false);
+        m->helpFromSettings = false;
+        setShown(m->Help_Obj, true);
+    });
     Button* video =
         button(h, "FreeCoinsButton", {0, 1}, {90, -218}, {330, 100}, kBlue, "icon_video", "FREE 500");
+    menu.freeCoinsButton = ui::rect(video->gameObject());
     onClick(video, [m] {
         m->BT_Click_Sound();
         m->Show_Reward_AD();
@@ -439,6 +463,7 @@ Transform* BuildMenuScreens(Transform* canvas, Splash& menu, const MenuWorld& wo
     Transform* upgradeSpot = buildSelection(canvas, menu, world);
     buildDialogs(canvas, menu);
     buildLoading(canvas, menu);
+    buildCoinFlight(canvas, menu);
 
     menu.playerVehicles = world.showroom;
     for (Animation* model : world.models) {

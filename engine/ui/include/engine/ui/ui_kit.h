@@ -2,6 +2,7 @@
 // Small builders for UI objects, shared by every screen.
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
@@ -22,6 +23,8 @@ GameObject* canvas(std::string name, int sortingOrder);
 // `takesPointer`: whether presses on it stop here (panels and buttons) or pass through (decoration).
 Image* image(GameObject* g, Color color, std::string sprite = {}, bool takesPointer = true);
 Text* text(GameObject* g, std::string value, int size, TextAnchor alignment, Color color);
+// The font size for a one-line caption of `width`: `wanted`, or less so it does not wrap.
+int captionSize(std::string_view caption, float wanted, float width);
 // A button of `size` anchored at `anchor`, `at` from it, with a centred caption.
 Button* button(Transform* parent, std::string name, Vector2 anchor, Vector2 at, Vector2 size, Color color,
                std::string caption, Color ink);
