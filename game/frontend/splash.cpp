@@ -161,8 +161,29 @@ void Splash::showBalance() {
     }
 }
 
+// A vehicle the balance does not reach looks it: BUY dimmed and what is missing said.
+void Splash::showAffordability() {
+    const auto k = static_cast<std::size_t>(playerIndex);
+    const long long price = k < priceOfVehicles.size() ? priceOfVehicles[k] : 0;
+    const long long missing = price - SaveStore::GetInt("Total_Coins");
+    const bool shortOf = shown(buy_object) && missing > 0;
+    if (buyButtonLook) {
+        buyButtonLook->color = shortOf ? Color::hex(0x59606B) : Color::hex(0x3E8E41);
+    }
+    if (needChip && needChip->activeSelf() != shortOf) {
+        needChip->SetActive(shortOf);
+    }
+    if (needText) {
+        std::string want = shortOf ? "need " + ui::thousands(missing) + " more" : std::string();
+        if (needText->text() != want) {
+            needText->setText(std::move(want));
+        }
+    }
+}
+
 void Splash::Update() {
     showBalance();
+    showAffordability();
     if (!Input::GetBackKeyDown() || shown(loading_obj)) {
         return;
     }
@@ -409,7 +430,7 @@ void Splash::ShowPlayerVehicle() {
         show(LockIcon);
         show(buy_object);
         const auto k = static_cast<std::size_t>(i);
-        setText(priceText, k < priceOfVehicles.size() ? std::to_string(priceOfVehicles[k]) : "");
+        setText(priceText, k < priceOfVehicles.size() ? ui::thousands(priceOfVehicles[k]) : "");
         hide(Upgrade_Object);
     }
     show(playerVehicles);
@@ -468,6 +489,15 @@ void Splash::BT_Slection_By_ID(int val) {
     leaveShownVehicle();
     playerIndex = val;
     ShowPlayerVehicle();
+}
+
+void Splash::BT_Buy_Ask() {
+    BT_Click_Sound();
+    const auto k = static_cast<std::size_t>(playerIndex);
+    if (playerIndex < 0 || k >= priceOfVehicles.size() || owned(playerIndex)) {
+        return;
+    }
+    show(SaveStore::GetInt("Total_Coins") < priceOfVehicles[k] ? not_enough_Obj : buy_Obj);
 }
 
 void Splash::BT_Buy_Click() {

@@ -75,6 +75,9 @@ public:
     Ref<GameObject> UI_plant;
     Ref<ParticleSystem> BUY_Particle_Obj;
     Ref<CoinFlight> coinFlight;
+    Ref<Image> buyButtonLook;
+    Ref<Text> needText;
+    Ref<GameObject> needChip;  // "need 1,234 more" under a price the balance does not reach
     Ref<RectTransform> coinIcon;
     Ref<RectTransform> freeCoinsButton;
 
@@ -107,6 +110,8 @@ public:
     void BT_Prev();
     void BT_Slection_By_ID(int val);
     void BT_Buy_Click();
+    // BUY in the garage: the question when the balance reaches the price, "NOT ENOUGH COINS" at once if not.
+    void BT_Buy_Ask();
     void BT_Buy_Yes_Click();
 
     // Level select and play.
@@ -125,6 +130,7 @@ public:
 private:
     void CheckSound_Music();
     void showBalance();
+    void showAffordability();
     void ShowPlayerVehicle();
     void ShowLevelEnvironment();
     void Play_Animation(Animation* player, float length, int i);

@@ -60,18 +60,23 @@ TEST_F(MenuFocusTest, KeysMoveTheFocusPressItAndBrowse) {
     EXPECT_EQ(focusedName(), "BuyButton");
     press({UiNav::PagePrevious});
     EXPECT_EQ(menu->Vehecle_Number_TXT->text(), "2/10");
-    press({UiNav::Submit});
-    ASSERT_TRUE(menu->buy_Obj->activeSelf());
-    EXPECT_EQ(focusedName(), "Yes") << "a dialog in front takes the focus";
+    // Short of the price: BUY says so at once, no question first.
     press({UiNav::Submit});
     EXPECT_FALSE(menu->buy_Obj->activeSelf());
-    EXPECT_EQ(SaveStore::GetInt("Car_2_Own"), 0) << "the first-run balance is short of it";
     EXPECT_TRUE(menu->not_enough_Obj->activeSelf());
+    EXPECT_EQ(SaveStore::GetInt("Car_2_Own"), 0) << "the first-run balance is short of it";
     press({UiNav::Submit});
     EXPECT_FALSE(menu->not_enough_Obj->activeSelf()) << "its OK closes it";
 
+    // With the coins: the question, its focus on the safe answer, so Enter twice buys nothing.
     SaveStore::SetInt("Total_Coins", 20000);
-    press({UiNav::Submit, UiNav::Submit});
+    press({UiNav::Submit});
+    ASSERT_TRUE(menu->buy_Obj->activeSelf());
+    EXPECT_EQ(focusedName(), "No") << "a dialog in front takes the focus, on its safe choice";
+    press({UiNav::Submit});
+    EXPECT_FALSE(menu->buy_Obj->activeSelf());
+    EXPECT_EQ(SaveStore::GetInt("Car_2_Own"), 0);
+    press({UiNav::Submit, UiNav::Left, UiNav::Submit});
     EXPECT_EQ(SaveStore::GetInt("Car_2_Own"), 1);
 }
 

@@ -316,7 +316,7 @@ TEST_F(SplashTest, GarageBrowsesBuysAndKeepsTheLastOwnedVehicle) {
     EXPECT_TRUE(shown(menu.LockIcon));
     EXPECT_TRUE(shown(menu.buy_object));
     EXPECT_FALSE(shown(menu.Upgrade_Object));
-    EXPECT_EQ(text(menu.priceText), std::to_string(menu.priceOfVehicles[1]));
+    EXPECT_EQ(text(menu.priceText), "3,500");
     EXPECT_EQ(SaveStore::GetInt("Player_Index"), 0) << "a locked vehicle is not selected";
 
     // One coin short: the dialog, and nothing bought.

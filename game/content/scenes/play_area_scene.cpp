@@ -18,6 +18,8 @@
 #include "game/content/screens/pause_panel.h"
 #include "game/content/screens/quality_row.h"
 #include "engine/ui/button.h"
+#include "engine/ui/selectable.h"
+#include "game/frontend/menu_focus.h"
 #include "game/content/screens/help_card.h"
 #include "game/content/screens/menu_kit.h"
 #include "game/content/screens/revive_panel.h"
@@ -87,16 +89,34 @@ GameObject* buildCamera() {
 
 // The controls card from the pause panel: a "?" in the card's corner. The card lives inside the pause
 // panel, so resuming closes it too.
-void addPauseHelp(const PausePanel& pause) {
+HelpCard addPauseHelp(const PausePanel& pause) {
     Transform* card = pause.panel ? pause.panel->transform()->Find("Card") : nullptr;
     if (!card) {
-        return;
+        return {};
     }
     HelpCard help = BuildHelpCard(pause.panel->transform(), nullptr);
     Button* open = menu::iconButton(card, "HelpButton", {0, 1}, {80, -80}, 96, menu::kChip, "");
     menu::label(open->transform(), "Mark", "?", 58, {0.5f, 0.5f}, {0, 0}, {96, 96}, menu::kInk);
     GameObject* dialog = help.dialog;
     menu::onClick(open, [dialog] { dialog->SetActive(true); });
+    return help;
+}
+
+// Keys and the pad work the match's cards as they do the menu's: the front one takes the focus, on its safe
+// or main choice.
+void buildMatchFocus(GameManager& gm, const PausePanel& pause, const HelpCard& help) {
+    using menu::focusLayer;
+    using menu::selectableAt;
+    auto selectableOf = [](GameObject* g) { return g ? g->GetComponent<Selectable>() : nullptr; };
+    MenuFocus* focus = menu::focusCanvas("FocusCanvas", 40);
+    focus->layers.push_back(focusLayer(help.dialog, {selectableAt(help.dialog, "Card/Ok")}));
+    focus->layers.push_back(focusLayer(pause.confirm, {selectableOf(pause.cancelQuitButton)}));
+    focus->layers.push_back(focusLayer(pause.panel, {selectableOf(pause.resumeButton)}));
+    focus->layers.push_back(focusLayer(gm.GameOverPanel.get(),
+                                       {selectableAt(gm.GameOverPanel.get(), "Card/HomeButton")}));
+    focus->layers.push_back(focusLayer(gm.sellPanel.get(), {selectableOf(gm.Sell_BTN_Obj.get())}));
+    focus->layers.push_back(
+        focusLayer(gm.RevivePanel.get(), {selectableAt(gm.RevivePanel.get(), "Card/BT_Revive")}));
 }
 
 void buildPlayArea() {
@@ -181,8 +201,9 @@ void buildPlayArea() {
     BuildPlayAreaDecor(hud.gamePanel->transform());
     PausePanel pause = BuildPausePanel(hud.canvas->transform(), hud.gamePanel->transform());
     AddQualityRow(pause);
-    addPauseHelp(pause);
+    HelpCard help = addPauseHelp(pause);
     BuildStartCountdown();
+    buildMatchFocus(*gm, pause, help);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_kit.h"
 
@@ -15,7 +16,25 @@ namespace content::menu {
 void LiveLabel::Update() {
     if (Text* t = GetComponent<Text>(); t && source) {
         t->setText(source());
+        if (GameObject* b = backdrop.get(); b && b->activeSelf() == t->text().empty()) {
+            b->SetActive(!t->text().empty());
+        }
     }
+}
+
+Text* chipLabel(Transform* parent, std::string name, std::function<std::string()> source, int size,
+                Vector2 anchor, Vector2 at, Vector2 box, Color color) {
+    GameObject* chip = ui::object(name + "Chip", parent);
+    ui::rect(chip)->Place(anchor, at, box);
+    ui::image(chip, kChip, "pill", false);
+    GameObject* g = ui::object(std::move(name), parent);
+    ui::rect(g)->Place(anchor, at, box);
+    Text* t = ui::text(g, source ? source() : std::string(), size, TextAnchor::MiddleCenter, color);
+    auto* live = g->AddComponent<LiveLabel>();
+    live->source = std::move(source);
+    live->backdrop = chip;
+    chip->SetActive(!t->text().empty());
+    return t;
 }
 
 void CentredRow::LateUpdate() {
@@ -107,6 +126,32 @@ GameObject* dialog(Transform* canvas, std::string name, Vector2 cardSize) {
 
 Transform* cardOf(GameObject* dialog) {
     return dialog->transform()->Find("Card");
+}
+
+MenuFocus* focusCanvas(std::string name, int sortingOrder) {
+    GameObject* canvas = ui::canvas(std::move(name), sortingOrder);
+    GameObject* ring = ui::object("FocusRing", canvas->transform());
+    ui::image(ring, Color::hex(0xF6C12B), "pill_frame", false);
+    ring->SetActive(false);
+    auto* focus = canvas->AddComponent<MenuFocus>();
+    focus->ring = ui::rect(ring);
+    return focus;
+}
+
+MenuFocus::Layer focusLayer(GameObject* root, std::initializer_list<Selectable*> preferred) {
+    MenuFocus::Layer l;
+    l.root = root;
+    for (Selectable* s : preferred) {
+        if (s) {
+            l.preferred.emplace_back(s);
+        }
+    }
+    return l;
+}
+
+Selectable* selectableAt(GameObject* root, const std::string& path) {
+    Transform* t = root ? root->transform()->Find(path) : nullptr;
+    return t ? t->gameObject()->GetComponent<Selectable>() : nullptr;
 }
 
 Slider* slider(Transform* parent, std::string name, Vector2 anchor, Vector2 at, Vector2 size, Color fill) {
