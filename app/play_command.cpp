@@ -25,8 +25,8 @@
 #include "engine/render/render_system.h"
 #include "game/content/scenes/scenes.h"
 #include "game/frontend/splash.h"
-#include "game/sim/autopilot.h"
 #include "game/match/match_countdown.h"
+#include "game/sim/autopilot.h"
 #include "game/sim/crash_driver.h"
 #include "game/upgrades/upgrade_tuning.h"
 

@@ -29,7 +29,8 @@ Vector2 CoinFlight::toLayer(Vector2 screenPoint) const {
     }
     const Rect r = layer->screenRect();
     const Vector2 scale = layer->screenScale();
-    return {(screenPoint.x - r.x) / std::max(scale.x, 1e-6f), (screenPoint.y - r.y) / std::max(scale.y, 1e-6f)};
+    return {(screenPoint.x - r.x) / std::max(scale.x, 1e-6f),
+            (screenPoint.y - r.y) / std::max(scale.y, 1e-6f)};
 }
 
 Vector2 CoinFlight::pointOf(const RectTransform* rt) const {

@@ -23,15 +23,13 @@ std::string MatchCountdown::goalText(long long crops) {
     return "Cut " + ui::thousands(crops) + " crops before the clock runs out";
 }
 
-void MatchCountdown::Awake() {
-    // Held from the scene's making, so not even one physics step runs before the count.
+void MatchCountdown::Start() {
+    // Held from the match's first frame on. That frame's time ran before any Start, as it does in a match
+    // without the count, so from GO on the match is the very one it would have been.
     if (enabled) {
         Time::hold(TimeHold::Countdown);
         counting_ = true;
     }
-}
-
-void MatchCountdown::Start() {
     if (panel) {
         panel->SetActive(counting_);
     }

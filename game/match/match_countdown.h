@@ -21,7 +21,6 @@ public:
     Ref<Text> goal;
     Ref<Text> controls;
 
-    void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;

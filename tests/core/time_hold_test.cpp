@@ -57,11 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {{true, kPause, false}, {true, kAd, false}, {false, kAd, false}, {false, kPause, true}}},
         Sequence{"a second pause is one pause",
                  {{true, kPause, false}, {true, kPause, false}, {false, kPause, true}}},
-        Sequence{"releasing what was never held", {{false, kAd, true}, {true, kLoading, false}, {false, kLoading, true}}}),
+        Sequence{"releasing what was never held",
+                 {{false, kAd, true}, {true, kLoading, false}, {false, kLoading, true}}}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& c : name) {
-            if (c == ' ') c = '_';
+            if (c == ' ')
+                c = '_';
         }
         return name;
     });

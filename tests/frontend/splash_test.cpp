@@ -19,8 +19,8 @@
 #include "engine/ui/text.h"
 #include "game/content/scenes/scenes.h"
 #include "game/data/level_manager.h"
-#include "game/frontend/coin_flight.h"
 #include "game/data/sound_manager.h"
+#include "game/frontend/coin_flight.h"
 #include "game/upgrades/upgrade_manager.h"
 #include "tests/support/headless_runner.h"
 

@@ -52,9 +52,9 @@ Text* text(GameObject* g, std::string value, int size, TextAnchor alignment, Col
     return label;
 }
 
-int captionSize(std::string_view caption, float wanted, float width) {
-    // The bold face's capitals run about 0.7 of the size wide; a caption gets smaller rather than wrap.
-    const float fit = width / (0.7f * static_cast<float>(std::max<std::size_t>(caption.size(), 1)));
+int captionSize(std::string_view caption, float wanted, float width, float em) {
+    // A caption gets smaller rather than wrap.
+    const float fit = width / (em * static_cast<float>(std::max<std::size_t>(caption.size(), 1)));
     return static_cast<int>(std::max(8.0f, std::min(wanted, fit)));
 }
 

@@ -9,22 +9,21 @@
 #include "engine/core/renderer.h"
 #include "engine/core/scene.h"
 #include "engine/render/render_world.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "game/content/art/model_parts.h"
 #include "game/content/decor/decor_scenes.h"
 #include "game/content/screens/end_screens.h"
+#include "game/content/screens/help_card.h"
 #include "game/content/screens/hud.h"
+#include "game/content/screens/menu_kit.h"
 #include "game/content/screens/pause_panel.h"
 #include "game/content/screens/quality_row.h"
-#include "engine/ui/button.h"
-#include "engine/ui/selectable.h"
-#include "game/frontend/menu_focus.h"
-#include "game/content/screens/help_card.h"
-#include "game/content/screens/menu_kit.h"
 #include "game/content/screens/revive_panel.h"
-#include "game/content/screens/start_countdown.h"
 #include "game/content/screens/save_notice.h"
+#include "game/content/screens/start_countdown.h"
 #include "game/content/templates/effects.h"
 #include "game/content/templates/field_layout.h"
 #include "game/content/templates/field_templates.h"
@@ -33,6 +32,7 @@
 #include "game/content/templates/vehicle_templates.h"
 #include "game/data/load_capacity.h"
 #include "game/data/runtime_object_placement.h"
+#include "game/frontend/menu_focus.h"
 #include "game/match/game_manager.h"
 #include "game/vehicles/simple_follow_cam.h"
 
@@ -112,8 +112,8 @@ void buildMatchFocus(GameManager& gm, const PausePanel& pause, const HelpCard& h
     focus->layers.push_back(focusLayer(help.dialog, {selectableAt(help.dialog, "Card/Ok")}));
     focus->layers.push_back(focusLayer(pause.confirm, {selectableOf(pause.cancelQuitButton)}));
     focus->layers.push_back(focusLayer(pause.panel, {selectableOf(pause.resumeButton)}));
-    focus->layers.push_back(focusLayer(gm.GameOverPanel.get(),
-                                       {selectableAt(gm.GameOverPanel.get(), "Card/HomeButton")}));
+    focus->layers.push_back(
+        focusLayer(gm.GameOverPanel.get(), {selectableAt(gm.GameOverPanel.get(), "Card/HomeButton")}));
     focus->layers.push_back(focusLayer(gm.sellPanel.get(), {selectableOf(gm.Sell_BTN_Obj.get())}));
     focus->layers.push_back(
         focusLayer(gm.RevivePanel.get(), {selectableAt(gm.RevivePanel.get(), "Card/BT_Revive")}));

@@ -83,15 +83,16 @@ void buildFocus(Splash& menu) {
           &menu.buy_Obj, &menu.forcefully_Buy_Obj, &menu.commingSoon_Obj, &menu.Help_Obj}) {
         GameObject* d = dialog->get();
         // The safe answer first: STAY, not QUIT; CANCEL, not BUY.
-        focus->layers.push_back(focusLayer(d, {selectableAt(d, "Card/No"), selectableAt(d, "Card/Ok"),
-                                               selectableAt(d, "Card/OkButton"), selectableAt(d, "Card/Yes")}));
+        focus->layers.push_back(
+            focusLayer(d, {selectableAt(d, "Card/No"), selectableAt(d, "Card/Ok"),
+                           selectableAt(d, "Card/OkButton"), selectableAt(d, "Card/Yes")}));
     }
     GameObject* settings = menu.Setting_Obj.get();
     focus->layers.push_back(focusLayer(settings, {selectableAt(settings, "Card/Rows/SoundRow/BT_Sound")}));
     GameObject* selection = menu.Selection_Obj.get();
-    MenuFocus::Layer browse =
-        focusLayer(selection, {selectableAt(selection, "UI_PlayerVehicle/buy_object/BuyButton"),
-                               menu.LVL_Select_BTN ? menu.LVL_Select_BTN->GetComponent<Selectable>() : nullptr});
+    MenuFocus::Layer browse = focusLayer(
+        selection, {selectableAt(selection, "UI_PlayerVehicle/buy_object/BuyButton"),
+                    menu.LVL_Select_BTN ? menu.LVL_Select_BTN->GetComponent<Selectable>() : nullptr});
     browse.previous = menu.prevBtn;
     browse.next = menu.nextBtn;
     focus->layers.push_back(browse);
@@ -121,11 +122,12 @@ void BuildSplash() {
     Transform* upgradeSpot = BuildMenuScreens(canvas->transform(), *menu, world);
     BuildSettingsPanel(canvas->transform(), *menu);
     Splash* m = menu;
-    menu->Help_Obj = BuildHelpCard(canvas->transform(), [m] {
-                         if (GameObject* back = (m->helpFromSettings ? m->Setting_Obj : m->Splash_Obj).get()) {
-                             back->SetActive(true);
-                         }
-                     }).dialog;
+    menu->Help_Obj =
+        BuildHelpCard(canvas->transform(), [m] {
+            if (GameObject* back = (m->helpFromSettings ? m->Setting_Obj : m->Splash_Obj).get()) {
+                back->SetActive(true);
+            }
+        }).dialog;
     // The upgrade panel takes its place in the garage; its not-enough-coins dialog is the garage's own.
     const UpgradePanel shop = BuildUpgradePanel(canvas->transform(), room.stage->transform());
     shop.panel->transform()->SetParent(upgradeSpot, false);

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "engine/core/animation.h"
+#include "engine/core/format.h"
 #include "engine/core/game_object.h"
 #include "engine/core/particle_system.h"
+#include "engine/platform/save_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -15,14 +17,12 @@
 #include "game/content/screens/menu_kit.h"
 #include "game/content/templates/vehicle_templates.h"
 #include "game/data/level_manager.h"
-#include "game/data/vehicle_prices.h"
-#include "engine/core/format.h"
-#include "engine/platform/save_store.h"
 #include "game/data/save_keys.h"
-#include "game/upgrades/upgrade_tuning.h"
+#include "game/data/vehicle_prices.h"
 #include "game/frontend/coin_flight.h"
 #include "game/frontend/loading_script.h"
 #include "game/frontend/splash.h"
+#include "game/upgrades/upgrade_tuning.h"
 
 namespace content {
 
@@ -71,7 +71,8 @@ public:
 
 // "Complete level 3" for a locked level; nothing for one that can be played.
 std::string lockReason(int level) {
-    return level > levelsCompleted() ? "Complete level " + std::to_string(level) + " to unlock it" : std::string();
+    return level > levelsCompleted() ? "Complete level " + std::to_string(level) + " to unlock it"
+                                     : std::string();
 }
 
 // "Needs the Thresher: in your garage" — the vehicle a level asks for, said before PLAY.
@@ -111,11 +112,13 @@ std::string vehicleStats(int index) {
     }
     const int n = index + 1;
     const VehicleDef& v = vehicles[static_cast<std::size_t>(index)];
-    auto level = [n](std::string key) { return std::to_string(std::max(1, SaveStore::GetInt(key + "_SLOT"))); };
+    auto level = [n](std::string key) {
+        return std::to_string(std::max(1, SaveStore::GetInt(key + "_SLOT")));
+    };
     return "SPEED " + Format::General(SaveStore::GetFloat(upgrade_tuning::tractorSpeedKey(n))) + "   " +
            std::to_string(v.cartCount) + (v.cartCount == 1 ? " CART" : " CARTS") + "   UPGRADES " +
-           level(upgrade_tuning::rollerSpeedKey(n)) + " / " + level(upgrade_tuning::rollerSpikeKey(n)) + " / " +
-           level(upgrade_tuning::tractorSpeedKey(n));
+           level(upgrade_tuning::rollerSpeedKey(n)) + " / " + level(upgrade_tuning::rollerSpikeKey(n)) +
+           " / " + level(upgrade_tuning::tractorSpeedKey(n));
 }
 
 int levelCount() {
@@ -317,8 +320,8 @@ void buildLevelUi(Transform* selection, Splash& menu) {
         ui::image(entry, kChip, "rounded_panel");
         auto* b = entry->AddComponent<Button>();
         onClick(b, [m, k] { m->BT_Slection_By_ID(k); });
-        Text* number =
-            label(entry->transform(), "Number", std::to_string(k + 1), 40, {0.5f, 0.5f}, {0, 0}, {86, 86}, kInk);
+        Text* number = label(entry->transform(), "Number", std::to_string(k + 1), 40, {0.5f, 0.5f}, {0, 0},
+                             {86, 86}, kInk);
         GameObject* selected = ui::object("Plant_Selected_Img", entry->transform());
         ui::rect(selected)->Stretch({-6, -6}, {6, 6});
         ui::image(selected, kGold, "frame", false);
@@ -347,10 +350,12 @@ void buildLevelUi(Transform* selection, Splash& menu) {
     }
 
     // Before PLAY: what a locked level asks first, and the vehicle the shown level needs.
-    chipLabel(l, "LockReason", [m] { return lockReason(m->shownLevel()); }, 38, {0.5f, 0}, {0, 434}, {760, 60},
-              kGold);
-    chipLabel(l, "NeedsVehicle", [m] { return vehicleNeed(m->shownLevel()); }, 32, {0.5f, 0}, {0, 364},
-              {1000, 54}, kInk);
+    chipLabel(
+        l, "LockReason", [m] { return lockReason(m->shownLevel()); }, 38, {0.5f, 0}, {0, 434}, {760, 60},
+        kGold);
+    chipLabel(
+        l, "NeedsVehicle", [m] { return vehicleNeed(m->shownLevel()); }, 32, {0.5f, 0}, {0, 364}, {1000, 54},
+        kInk);
 
     // The shown level is the one to play: this button starts it, and is off while the level is locked.
     Button* play =

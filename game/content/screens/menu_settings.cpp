@@ -1,18 +1,18 @@
 #include "game/content/screens/menu_settings.h"
 
 #include "engine/core/game_object.h"
+#include "engine/platform/key_bindings.h"
+#include "engine/platform/sdl_app.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
-#include "engine/ui/ui_kit.h"
-#include "engine/platform/key_bindings.h"
-#include "engine/platform/sdl_app.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_kit.h"
 #include "game/content/screens/menu_kit.h"
 #include "game/content/screens/quality_row.h"
-#include "game/settings/key_settings.h"
 #include "game/frontend/splash.h"
+#include "game/settings/key_settings.h"
 
 namespace content {
 
@@ -66,7 +66,8 @@ Button* choice(Transform* row, std::string name, std::function<std::string()> ca
 
 void fullscreenRow(SettingsPanel& s) {
     Transform* row = AddSettingsRow(s, "FullscreenRow", "DISPLAY", "icon_star");
-    Button* b = choice(row, "FullscreenChoice", [] { return SdlApp::fullscreen() ? "FULLSCREEN" : "WINDOW"; });
+    Button* b =
+        choice(row, "FullscreenChoice", [] { return SdlApp::fullscreen() ? "FULLSCREEN" : "WINDOW"; });
     onClick(b, [] { SdlApp::requestFullscreen(!SdlApp::fullscreen()); });
 }
 

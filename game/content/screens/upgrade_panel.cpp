@@ -335,15 +335,15 @@ UpgradePanel BuildUpgradePanel(Transform* canvas, Transform* burstParent) {
     GameObject* rows = ui::object("Rows", p);
     ui::rect(rows)->Stretch({16, 12}, {-16, -96});
     Transform* area = rows->transform();
-    const RowParts speed = buildRow(
-        area, shop, 0, {"RollerSpeed", "icon_roller_speed", "ROLLER SPEED", "UPG_ROLLER_", "_SPEED",
-                         &Upgrade_Manager::Require_Price_ROLLER_SPEED, "spin"});
-    const RowParts spike = buildRow(
-        area, shop, 1, {"RollerSpike", "icon_roller_spike", "ROLLER SPIKE", "UPG_ROLLER_", "_SPIKE",
-                         &Upgrade_Manager::Require_Price_ROLLER_SPIKE, "spikes"});
-    const RowParts tractor = buildRow(
-        area, shop, 2, {"TractorSpeed", "icon_tractor_speed", "TRACTOR SPEED", "UPG_TRACTOR_", "_SPEED",
-                         &Upgrade_Manager::Require_Price_TRACTOR_SPEED, "speed"});
+    const RowParts speed = buildRow(area, shop, 0,
+                                    {"RollerSpeed", "icon_roller_speed", "ROLLER SPEED", "UPG_ROLLER_",
+                                     "_SPEED", &Upgrade_Manager::Require_Price_ROLLER_SPEED, "spin"});
+    const RowParts spike = buildRow(area, shop, 1,
+                                    {"RollerSpike", "icon_roller_spike", "ROLLER SPIKE", "UPG_ROLLER_",
+                                     "_SPIKE", &Upgrade_Manager::Require_Price_ROLLER_SPIKE, "spikes"});
+    const RowParts tractor = buildRow(area, shop, 2,
+                                      {"TractorSpeed", "icon_tractor_speed", "TRACTOR SPEED", "UPG_TRACTOR_",
+                                       "_SPEED", &Upgrade_Manager::Require_Price_TRACTOR_SPEED, "speed"});
     shop->UPG_ROLLER_SPEED_LVL_TXT = speed.level;
     shop->UPG_ROLLER_SPIKE_LVL_TXT = spike.level;
     shop->UPG_TRACTOR_SPEED_LVL_TXT = tractor.level;

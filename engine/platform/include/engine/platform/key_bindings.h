@@ -11,7 +11,8 @@ enum class SteerKey : std::uint8_t { Up, Left, Down, Right };
 
 class KeyBindings {
 public:
-    static constexpr std::array<SteerKey, 4> kAll{SteerKey::Up, SteerKey::Left, SteerKey::Down, SteerKey::Right};
+    static constexpr std::array<SteerKey, 4> kAll{SteerKey::Up, SteerKey::Left, SteerKey::Down,
+                                                  SteerKey::Right};
 
     static int key(SteerKey action);
     static int defaultKey(SteerKey action);

@@ -23,8 +23,9 @@ GameObject* canvas(std::string name, int sortingOrder);
 // `takesPointer`: whether presses on it stop here (panels and buttons) or pass through (decoration).
 Image* image(GameObject* g, Color color, std::string sprite = {}, bool takesPointer = true);
 Text* text(GameObject* g, std::string value, int size, TextAnchor alignment, Color color);
-// The font size for a one-line caption of `width`: `wanted`, or less so it does not wrap.
-int captionSize(std::string_view caption, float wanted, float width);
+// The font size for a one-line caption of `width`: `wanted`, or less so it does not wrap. `em` is how wide a
+// character runs for its size: about 0.7 for bold capitals, 0.6 for a bold sentence.
+int captionSize(std::string_view caption, float wanted, float width, float em = 0.7f);
 // A button of `size` anchored at `anchor`, `at` from it, with a centred caption.
 Button* button(Transform* parent, std::string name, Vector2 anchor, Vector2 at, Vector2 size, Color color,
                std::string caption, Color ink);
