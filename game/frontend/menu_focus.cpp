@@ -63,8 +63,11 @@ void MenuFocus::move(const std::vector<Selectable*>& all, Vector2 direction) {
         return;
     }
     const Vector2 c = screenRectOf(from).center();
+    // Within 45 degrees of the way pressed first (a close control up and to the left is not "left"); only
+    // when there is none there, anything that way at all.
     Selectable* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
+    bool bestAhead = false;
     for (Selectable* s : all) {
         if (s == from) {
             continue;
@@ -75,11 +78,13 @@ void MenuFocus::move(const std::vector<Selectable*>& all, Vector2 direction) {
             continue;
         }
         const float across = std::abs(d.x * direction.y - d.y * direction.x);
+        const bool ahead = across <= along;
         // Straight ahead beats near but off to the side.
         const float score = along + 2.5f * across;
-        if (score < bestScore) {
+        if ((ahead && !bestAhead) || (ahead == bestAhead && score < bestScore)) {
             bestScore = score;
             best = s;
+            bestAhead = ahead;
         }
     }
     if (best) {

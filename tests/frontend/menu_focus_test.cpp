@@ -97,4 +97,30 @@ TEST_F(MenuFocusTest, APointerPressMovesTheFocusToWhatItPressed) {
     EXPECT_TRUE(menu->loading_obj->activeSelf());
 }
 
+// A slider moved by the keys says its new value at once, and the value is what is stored.
+TEST_F(MenuFocusTest, ASliderMovedByTheKeysShowsItsValue) {
+    menu->Splash_Obj->SetActive(false);
+    menu->Setting_Obj->SetActive(true);
+    runner.step();
+    EXPECT_EQ(focusedName(), "BT_Sound");
+    press({UiNav::Left});
+    EXPECT_EQ(focusedName(), "SoundSlider");
+    press({UiNav::Left, UiNav::Left});
+    EXPECT_NEAR(SaveStore::GetFloat("Sound"), 0.8f, 1e-4f);
+    EXPECT_EQ(menu->currSoundValText->text(), "80%");
+    // The stepping button goes on from there, not from where the label last was.
+    menu->BT_Sound_Click();
+    EXPECT_EQ(menu->currSoundValText->text(), "97%");
+}
+
+// Escape closes the dialog in front, never more; the quit question opens on STAY.
+TEST_F(MenuFocusTest, TheQuitQuestionOpensOnItsSafeAnswer) {
+    Input::PressBackKey();
+    runner.step(2);
+    ASSERT_TRUE(menu->Quit_Obj->activeSelf());
+    EXPECT_EQ(focusedName(), "No");
+    press({UiNav::Submit});
+    EXPECT_FALSE(menu->Quit_Obj->activeSelf()) << "Enter on the default stays";
+}
+
 }  // namespace
