@@ -73,7 +73,7 @@ void MenuFocus::move(const std::vector<Selectable*>& all, Vector2 direction) {
             continue;
         }
         const Vector2 d = screenRectOf(s).center() - c;
-        const float along = d.x * direction.x + d.y * direction.y;
+        const float along = Vector2::Dot(d, direction);
         if (along <= 1.0f) {
             continue;
         }

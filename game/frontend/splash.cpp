@@ -31,19 +31,10 @@ namespace {
 constexpr const char* kEntryClip = "Tractor";
 constexpr float kStepLevel = 0.166f;
 
-bool shown(const Ref<GameObject>& g) {
-    return g && g->activeSelf();
-}
-
-void show(const Ref<GameObject>& g, bool visible = true) {
-    if (g) {
-        g->SetActive(visible);
-    }
-}
-
-void hide(const Ref<GameObject>& g) {
-    show(g, false);
-}
+using ui::hide;
+using ui::setText;
+using ui::show;
+using ui::shown;
 
 void setInteractable(const Ref<Button>& b, bool on) {
     if (b) {
@@ -57,12 +48,6 @@ void setArrows(const Ref<Button>& prev, const Ref<Button>& next, int i, int coun
     const bool last = i >= count - 1;
     setInteractable(prev, last || i > 0);
     setInteractable(next, !last);
-}
-
-void setText(const Ref<Text>& t, std::string value) {
-    if (t) {
-        t->setText(std::move(value));
-    }
 }
 
 std::string percent(float v) {

@@ -34,11 +34,13 @@ Laid layOut(const Text* t) {
     const Rect box = rt->screenRect();
     const float ppu = rt->screenScale().x;
     const std::vector<TextRun> runs = t->runs();
-    const TextLayout l =
-        LayoutText(FontAtlas::shared(), runs, {box.x, 0, box.width, box.height}, ppu, t->alignment, t->lineSpacing);
+    const TextLayout l = LayoutText(FontAtlas::shared(), runs, {box.x, 0, box.width, box.height}, ppu,
+                                    t->alignment, t->lineSpacing);
     // Horizontally as the anchor says; the line's height is the box's, near enough for side-by-side checks.
     const int column = static_cast<int>(t->alignment) % 3;
-    const float x = column == 0 ? box.x : column == 1 ? box.center().x - l.width * 0.5f : box.xMax() - l.width;
+    const float x = column == 0   ? box.x
+                    : column == 1 ? box.center().x - l.width * 0.5f
+                                  : box.xMax() - l.width;
     return {l.lines, Rect{x, box.y, l.width, box.height}};
 }
 

@@ -21,8 +21,8 @@ RectTransform* rect(GameObject* g) {
     return g->GetComponent<RectTransform>();
 }
 
-GameObject* canvas(std::string name, int sortingOrder) {
-    GameObject* g = object(std::move(name), nullptr);
+GameObject* canvas(std::string name, int sortingOrder, Transform* parent) {
+    GameObject* g = object(std::move(name), parent);
     auto* c = g->AddComponent<Canvas>();
     c->uiScaleMode = Canvas::ScaleMode::ScaleWithScreenSize;
     c->referenceResolution = {1920, 1080};
@@ -69,6 +69,26 @@ Button* button(Transform* parent, std::string name, Vector2 anchor, Vector2 at, 
     const int fontSize = captionSize(caption, size.y * 0.45f, size.x - 28);
     text(label, std::move(caption), fontSize, TextAnchor::MiddleCenter, ink);
     return b;
+}
+
+bool shown(const Ref<GameObject>& g) {
+    return g && g->activeSelf();
+}
+
+void show(const Ref<GameObject>& g, bool visible) {
+    if (g) {
+        g->SetActive(visible);
+    }
+}
+
+void hide(const Ref<GameObject>& g) {
+    show(g, false);
+}
+
+void setText(const Ref<Text>& label, std::string value) {
+    if (label) {
+        label->setText(std::move(value));
+    }
 }
 
 std::string upper(std::string s) {

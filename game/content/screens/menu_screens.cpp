@@ -30,12 +30,6 @@ namespace {
 
 using namespace menu;
 
-void setShown(const Ref<GameObject>& g, bool shown) {
-    if (g) {
-        g->SetActive(shown);
-    }
-}
-
 int targetSlots() {
     int slots = 1;
     if (const Level_Manager* catalogue = Level_Manager::Instance()) {
@@ -196,16 +190,16 @@ void buildHome(Transform* canvas, Splash& menu, GameObject* splashObj) {
     Button* settings = iconButton(h, "SettingsButton", {0, 1}, {90, -78}, 110, kChip, "icon_gear");
     onClick(settings, [m] {
         m->BT_Click_Sound();
-        setShown(m->Splash_Obj, false);
-        setShown(m->Setting_Obj, true);
+        ui::show(m->Splash_Obj, false);
+        ui::show(m->Setting_Obj, true);
     });
     Button* help = iconButton(h, "HelpButton", {0, 1}, {220, -78}, 110, kChip, "");
     label(help->transform(), "Mark", "?", 64, {0.5f, 0.5f}, {0, 0}, {110, 110}, kInk);
     onClick(help, [m] {
         m->BT_Click_Sound();
-        setShown(m->Splash_Obj, false);
+        ui::show(m->Splash_Obj, false);
         m->helpFromSettings = false;
-        setShown(m->Help_Obj, true);
+        ui::show(m->Help_Obj, true);
     });
     Button* video =
         button(h, "FreeCoinsButton", {0, 1}, {90, -218}, {330, 100}, kBlue, "icon_video", "FREE 500");
@@ -452,7 +446,7 @@ void buildDialogs(Transform* canvas, Splash& menu) {
         onClick(no, [m, more] {
             m->BT_Click_Sound();
             more->SetActive(false);
-            setShown(m->Setting_Obj, true);
+            ui::show(m->Setting_Obj, true);
         });
     }
     menu.MoreGamesDialog = more;
@@ -511,13 +505,13 @@ void buildDialogs(Transform* canvas, Splash& menu) {
         onClick(yes, [m, forced] {
             m->BT_Click_Sound();
             forced->SetActive(false);
-            setShown(m->Splash_Obj, true);
+            ui::show(m->Splash_Obj, true);
             m->BT_Tractor_click();
         });
         onClick(no, [m, forced] {
             m->BT_Click_Sound();
             forced->SetActive(false);
-            setShown(m->Splash_Obj, true);
+            ui::show(m->Splash_Obj, true);
         });
     }
     menu.forcefully_Buy_Obj = forced;

@@ -6,6 +6,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
+#include "engine/core/ref.h"
 #include "engine/ui/text.h"
 
 class Button;
@@ -18,8 +19,9 @@ namespace ui {
 // A UI object (layer "UI") with its rect transform.
 GameObject* object(std::string name, Transform* parent);
 RectTransform* rect(GameObject* g);
-// A full-screen canvas scaled from a 1920 x 1080 layout, drawn above canvases with a lower order.
-GameObject* canvas(std::string name, int sortingOrder);
+// A full-screen canvas scaled from a 1920 x 1080 layout, drawn above canvases with a lower order; a root
+// one unless `parent` is given.
+GameObject* canvas(std::string name, int sortingOrder, Transform* parent = nullptr);
 // `takesPointer`: whether presses on it stop here (panels and buttons) or pass through (decoration).
 Image* image(GameObject* g, Color color, std::string sprite = {}, bool takesPointer = true);
 Text* text(GameObject* g, std::string value, int size, TextAnchor alignment, Color color);
@@ -32,6 +34,12 @@ Button* button(Transform* parent, std::string name, Vector2 anchor, Vector2 at, 
 
 // Capitals for a caption: "WASD / ARROWS TO STEER" (ASCII only; the game's words are).
 std::string upper(std::string s);
+// Null-safe switches for what a screen shows.
+bool shown(const Ref<GameObject>& g);
+void show(const Ref<GameObject>& g, bool visible = true);
+void hide(const Ref<GameObject>& g);
+void setText(const Ref<Text>& label, std::string value);
+
 // A count for people: 52000 reads "52,000".
 std::string thousands(long long n);
 
