@@ -5,26 +5,8 @@
 
 namespace key_settings {
 
-namespace {
-
-const char* suffix(SteerKey action) {
-    switch (action) {
-        case SteerKey::Up:
-            return "Up";
-        case SteerKey::Left:
-            return "Left";
-        case SteerKey::Down:
-            return "Down";
-        case SteerKey::Right:
-            return "Right";
-    }
-    return "Up";
-}
-
-}  // namespace
-
 std::string keyOf(SteerKey action) {
-    return std::string("Key_Steer_") + suffix(action);
+    return std::string("Key_Steer_") + KeyBindings::actionName(action);
 }
 
 void Load() {

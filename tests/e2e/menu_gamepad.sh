@@ -26,10 +26,11 @@ sleep 1
 taps dpleft a
 taps rightshoulder
 sleep 0.5
-taps a a
+# The question opens on CANCEL: left to BUY.
+taps a dpleft a
 within 10 grep -q "Splash: bought vehicle 2" "$log" || fail "the pad did not buy vehicle 2"
-taps b b a
-within 20 bash -c "! kill -0 $game 2>/dev/null" || die "B, B, A did not quit"
+taps b b dpleft a
+within 20 bash -c "! kill -0 $game 2>/dev/null" || die "B, B, left, A did not quit"
 game=
 grep -q "virtual gamepad: tap rightshoulder" "$log" || fail "the pad's presses are not in the log"
 [ "$(stored Car_2_Own)" = 1 ] || fail "vehicle 2 is not owned"

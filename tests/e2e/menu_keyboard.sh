@@ -26,18 +26,20 @@ keys Return
 ring=$(screenshot) || die "F12 wrote no screenshot"
 check_picture "the settings under the keyboard" "$ring" 1280x720
 keys Escape
-# Left of PLAY is GARAGE; right browses to vehicle 2, whose BUY takes the focus; Enter asks, Enter buys.
+# Left of PLAY is GARAGE; right browses to vehicle 2, whose BUY takes the focus; Enter asks, the question
+# opens on CANCEL, so Left then Enter buys.
 keys Left Return
 sleep 0.5
 keys Right
 sleep 0.5
-keys Return Return
+keys Return Left Return
 within 10 grep -q "Splash: bought vehicle 2" "$log" || fail "the keys did not buy vehicle 2"
 # The focus is back at the top; Tab reaches the first upgrade.
 keys Tab Return
 within 10 grep -q "ROLLER_SPEED :- " "$log" || fail "the keys did not buy the upgrade"
-keys Escape Escape Return
-within 20 bash -c "! kill -0 $game 2>/dev/null" || die "Escape, Escape, Enter did not quit"
+# Home asks to quit with STAY in focus: Left to QUIT.
+keys Escape Escape Left Return
+within 20 bash -c "! kill -0 $game 2>/dev/null" || die "Escape, Escape, Left, Enter did not quit"
 game=
 
 [ "$(stored Sound)" = 0 ] || fail "the sound level is $(stored Sound), not 0"

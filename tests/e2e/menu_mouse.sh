@@ -9,10 +9,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/session.bash" "$@"
 # Centres in the 1920 x 1080 layout, scaled to the window by `at`.
 width=1280 height=720
 gear_at=$(at 145 133) garage_at=$(at 600 928) levels_at=$(at 1320 928)
-sound_step_at=$(at 1340 454) settings_close_at=$(at 1305 371)
+sound_step_at=$(at 1326 260) settings_close_at=$(at 1339 153)
 quit_yes_at=$(at 790 625)
 next_at=$(at 1770 540) prev_at=$(at 150 540)
-buy_at=$(at 860 770) buy_yes_at=$(at 790 635) roller_speed_buy_at=$(at 1573 451)
+buy_at=$(at 980 770) buy_yes_at=$(at 790 635) roller_speed_buy_at=$(at 1573 451)
 level_play_at=$(at 960 935) needs_close_at=$(at 1130 645)
 click_pause=0.4
 set_key() { "$bin" store set "$1" "$2" "$3" --save "$save" >/dev/null || die "store set $1 failed"; }

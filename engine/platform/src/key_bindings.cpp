@@ -17,21 +17,21 @@ std::size_t slot(SteerKey action) {
     return static_cast<std::size_t>(action);
 }
 
-const char* actionName(SteerKey action) {
+}  // namespace
+
+const char* KeyBindings::actionName(SteerKey action) {
     switch (action) {
         case SteerKey::Up:
-            return "up";
+            return "Up";
         case SteerKey::Left:
-            return "left";
+            return "Left";
         case SteerKey::Down:
-            return "down";
+            return "Down";
         case SteerKey::Right:
-            return "right";
+            return "Right";
     }
-    return "?";
+    return "Up";
 }
-
-}  // namespace
 
 int KeyBindings::key(SteerKey action) {
     return gKeys[slot(action)];
@@ -133,12 +133,13 @@ bool KeyBindings::offerKey(int scancode) {
     gCapture.reset();
     ++gRevision;
     if (scancode == SDL_SCANCODE_ESCAPE || scancode == SDL_SCANCODE_AC_BACK) {
-        Debug::Log(std::string("key bindings: steer ") + actionName(action) + " unchanged");
+        Debug::Log(std::string("key bindings: steer ") + KeyBindings::actionName(action) + " unchanged");
     } else if (set(action, scancode)) {
-        Debug::Log(std::string("key bindings: steer ") + actionName(action) + " is " + keyName(scancode));
+        Debug::Log(std::string("key bindings: steer ") + KeyBindings::actionName(action) + " is " +
+                   keyName(scancode));
     } else {
         Debug::Log(std::string("key bindings: ") + keyName(scancode) + " cannot steer; steer " +
-                   actionName(action) + " stays " + keyName(key(action)));
+                   KeyBindings::actionName(action) + " stays " + keyName(key(action)));
     }
     return true;
 }

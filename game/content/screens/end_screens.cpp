@@ -157,7 +157,7 @@ void buildResultScreen(Transform* canvas, GameManager& gm) {
     Transform* c = card->transform();
 
     auto headline = [&](const char* name, const char* text, Color color) {
-        Text* h = label(c, name, text, 72, {0.5f, 1}, {0, -80}, {900, 96}, color);
+        Text* h = label(c, name, text, 72, {0.5f, 1}, {0, -70}, {900, 96}, color);
         h->gameObject()->SetActive(false);
         return h->gameObject();
     };
@@ -165,11 +165,11 @@ void buildResultScreen(Transform* canvas, GameManager& gm) {
     gm.TimeOut_TXT = headline("TimeOut_TXT", "TIME'S UP!", kInk);
     gm.GameOverText = headline("GameOverText", "GAME OVER", kWarn);
     // Clear of the headline's descenders; the crash says why it ended, under the place and the unlock.
-    gm.failReasonText = label(c, "failReasonText", "", 30, {0.5f, 1}, {0, -136}, {900, 40}, kWarn);
+    gm.failReasonText = label(c, "failReasonText", "", 30, {0.5f, 1}, {0, -160}, {900, 38}, kWarn);
 
     // A ribbon under the headline that sweeps full from the match's pickups; its end is authored here.
     GameObject* ribbon = ui::object("sliderText", c);
-    ui::rect(ribbon)->Place({0.5f, 1}, {0, -256}, {620, 10});
+    ui::rect(ribbon)->Place({0.5f, 1}, {0, -290}, {620, 10});
     ui::image(ribbon, kTrack, "pill", false);
     GameObject* ribbonFill = ui::object("Fill", ribbon->transform());
     ui::rect(ribbonFill)->Stretch();
@@ -182,9 +182,9 @@ void buildResultScreen(Transform* canvas, GameManager& gm) {
     sweep->originalValue = 100;
     gm.sliderText = sweep;
 
-    label(c, "ProgressCaption", "LEVEL PROGRESS", 30, {0.5f, 1}, {0, -280}, {700, 40}, kInk);
+    label(c, "ProgressCaption", "LEVEL PROGRESS", 30, {0.5f, 1}, {0, -310}, {700, 40}, kInk);
     GameObject* bar = ui::object("progressBar", c);
-    ui::rect(bar)->Place({0.5f, 1}, {0, -328}, {760, 44});
+    ui::rect(bar)->Place({0.5f, 1}, {0, -356}, {760, 44});
     ui::image(bar, kTrack, "pill", false);
     GameObject* fill = ui::object("Fill", bar->transform());
     ui::rect(fill)->Stretch({4, 4}, {-4, -4});
@@ -194,7 +194,7 @@ void buildResultScreen(Transform* canvas, GameManager& gm) {
     progress->setInteractable(false);
     gm.progressBar = addCounter(bar, CountAnimation::UIType::Slider);
 
-    label(c, "CoinsCaption", "COINS EARNED", 30, {0.5f, 1}, {0, -410}, {700, 40}, kInk);
+    label(c, "CoinsCaption", "COINS EARNED", 30, {0.5f, 1}, {0, -420}, {700, 40}, kInk);
     GameObject* coinIcon = ui::object("CoinIcon", c);
     ui::rect(coinIcon)->Place({0.5f, 1}, {-200, -470}, {84, 84});
     ui::image(coinIcon, Color::white(), "icon_coin", false);

@@ -148,7 +148,7 @@ SettingsPanel BuildSettingsPanel(Transform* canvas, Splash& menu) {
     label(card, "Title", "SETTINGS", 64, {0.5f, 1}, {0, -75}, {700, 80}, kGold);
     Splash* m = &menu;
     GameObject* panel = s.panel;
-    Button* close = iconButton(card, "Close", {1, 1}, {-70, -70}, 90, kRed, "icon_close");
+    Button* close = iconButton(card, "Close", {1, 1}, {-36, -36}, 90, kRed, "icon_close");
     onClick(close, [m, panel] {
         m->BT_Click_Sound();
         panel->SetActive(false);

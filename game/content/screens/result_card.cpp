@@ -150,12 +150,13 @@ void BuildResultCardExtras(Transform* card, GameManager& gm) {
     };
     auto* look = card->gameObject()->AddComponent<ResultCard>();
     look->gm = &gm;
-    look->place = line("placeText", -172, 38, kInk);
-    look->unlock = line("unlockText", -218, 32, kGold);
+    // Under the headline (and a crash's reason): top edges, as the card's other lines.
+    look->place = line("placeText", -198, 38, kInk);
+    look->unlock = line("unlockText", -242, 32, kGold);
 
-    // The balance, top left of the card, which the coins fly into.
+    // The balance, just above the card, which the coins fly into.
     GameObject* chip = ui::object("Balance", card);
-    ui::rect(chip)->Place({0, 1}, {24, -24}, {300, 72});
+    ui::rect(chip)->Place({0.5f, 1}, {0, 84}, {300, 72});
     ui::image(chip, Color::hex(0x1C1F24, 0.9f), "pill", false);
     GameObject* icon = ui::object("CoinIcon", chip->transform());
     ui::rect(icon)->Place({0, 0.5f}, {12, 0}, {54, 54});

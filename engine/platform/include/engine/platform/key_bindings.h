@@ -14,6 +14,8 @@ public:
     static constexpr std::array<SteerKey, 4> kAll{SteerKey::Up, SteerKey::Left, SteerKey::Down,
                                                   SteerKey::Right};
 
+    // "Up", "Left", "Down", "Right".
+    static const char* actionName(SteerKey action);
     static int key(SteerKey action);
     static int defaultKey(SteerKey action);
     // Binds `scancode`; a key another action holds swaps with it, so no two actions share a key. False (and
