@@ -24,6 +24,7 @@
 #include "game/content/templates/field_layout.h"
 #include "game/content/templates/scenery.h"
 #include "game/data/default_values.h"
+#include "game/data/game_layers.h"
 #include "game/frontend/menu_camera.h"
 #include "game/frontend/menu_focus.h"
 #include "game/frontend/splash.h"
@@ -147,6 +148,7 @@ void BuildSplash() {
 }  // namespace
 
 void RegisterScenes() {
+    game_layers::Install();
     RegisterArt();
     SceneManager::RegisterScene("Splash", BuildSplash);
     RegisterPlayArea();
