@@ -18,11 +18,11 @@
 #include "game/content/templates/vehicle_templates.h"
 #include "game/data/level_manager.h"
 #include "game/data/save_keys.h"
+#include "game/data/upgrade_tuning.h"
 #include "game/data/vehicle_prices.h"
 #include "game/frontend/coin_flight.h"
 #include "game/frontend/loading_script.h"
 #include "game/frontend/splash.h"
-#include "game/upgrades/upgrade_tuning.h"
 
 namespace content {
 

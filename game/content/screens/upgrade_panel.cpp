@@ -20,8 +20,8 @@
 #include "game/content/art/palette.h"
 #include "game/content/templates/effects.h"
 #include "game/data/save_keys.h"
+#include "game/data/upgrade_tuning.h"
 #include "game/upgrades/upgrade_manager.h"
-#include "game/upgrades/upgrade_tuning.h"
 
 namespace content {
 
