@@ -31,6 +31,7 @@
 #include "game/data/game_counts.h"
 #include "game/data/upgrade_tuning.h"
 #include "game/frontend/splash.h"
+#include "game/match/match_countdown.h"
 #include "game/sim/autopilot.h"
 #include "game/sim/crash_driver.h"
 #include "game/sim/human_driver.h"
@@ -59,6 +60,7 @@ struct PlayOptions {
     std::optional<float> renderScale;  // none: adapting
     std::string virtualGamepad;
     std::string inputScript;
+    bool noCountdown = false;
 };
 
 // Opens one of the menu's screens at its first frame, as the player's press would (screenshots, README).
@@ -262,6 +264,7 @@ int runWindow(const CommonOptions& options, const PlayOptions& play) {
         if (std::string why; withPad && !pad.attach(play.virtualGamepad, why)) {
             Debug::LogWarning(why);
         }
+        MatchCountdown::enabled = !play.noCountdown;
         enterScene(engine, play);
         if (!play.showAd.empty()) {
             app::showAdPreview(play.showAd);
@@ -347,6 +350,7 @@ void addPlayCommand(CLI::App& app, const CommonOptions& options, int& status) {
         ->check(app::FiniteRange(0.25, 1.0));
     cmd->add_option("--stats", play.stats,
                     "Write frame statistics (times, draw calls, triangles) of the run to this JSON file");
+    cmd->add_flag("--no-countdown", play.noCountdown, "Start matches at once, without the 3-2-1-GO");
     cmd->add_option("--show-ad", play.showAd, "Open one of the game's own ads (or a toast) at once")
         ->check(CLI::IsMember(app::adPreviewKinds()));
     cmd->callback([&options, &status] { status = runWindow(options, play); });

@@ -16,7 +16,7 @@ struct Fixed {
     SaveType type;
 };
 
-constexpr std::array<Fixed, 12> kFixed{{
+constexpr std::array<Fixed, 16> kFixed{{
     {"Default_Values", SaveType::Int},
     {"Sound", SaveType::Float},
     {"Music", SaveType::Float},
@@ -29,6 +29,10 @@ constexpr std::array<Fixed, 12> kFixed{{
     {"Repeat", SaveType::Int},
     {"RATE_CLICK", SaveType::Int},
     {"FirstTime_SHOP_DEFAULT_Value_SET_NEW", SaveType::Int},
+    {"Key_Steer_Up", SaveType::Int},
+    {"Key_Steer_Left", SaveType::Int},
+    {"Key_Steer_Down", SaveType::Int},
+    {"Key_Steer_Right", SaveType::Int},
 }};
 
 // Reads a plain decimal number in [lo, hi] off the front of `s`; no sign, no leading zeros.

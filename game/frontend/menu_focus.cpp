@@ -33,6 +33,11 @@ bool readsBefore(const Selectable* a, const Selectable* b) {
 
 constexpr int kPointers = 11;  // the mouse and ten fingers
 
+// How far apart two spans are on one axis: 0 when they overlap.
+float gapBetween(float aMin, float aMax, float bMin, float bMax) {
+    return std::max({0.0f, bMin - aMax, aMin - bMax});
+}
+
 }  // namespace
 
 const MenuFocus::Layer* MenuFocus::front() const {
@@ -62,24 +67,35 @@ void MenuFocus::move(const std::vector<Selectable*>& all, Vector2 direction) {
     if (!from) {
         return;
     }
-    const Vector2 c = screenRectOf(from).center();
+    const Rect fromRect = screenRectOf(from);
+    const Vector2 c = fromRect.center();
+    const bool vertical = direction.x == 0;
+    // Within 45 degrees of the way pressed first (a close control up and to the left is not "left"); only
+    // when there is none there, anything that way at all. Sideways, a control whose span covers this one's
+    // is straight ahead, so a column of differently wide controls reads as a column.
     Selectable* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
+    bool bestAhead = false;
     for (Selectable* s : all) {
         if (s == from) {
             continue;
         }
-        const Vector2 d = screenRectOf(s).center() - c;
-        const float along = d.x * direction.x + d.y * direction.y;
+        const Rect r = screenRectOf(s);
+        const Vector2 d = r.center() - c;
+        const float along = Vector2::Dot(d, direction);
         if (along <= 1.0f) {
             continue;
         }
-        const float across = std::abs(d.x * direction.y - d.y * direction.x);
-        // Straight ahead beats near but off to the side.
-        const float score = along + 2.5f * across;
-        if (score < bestScore) {
+        const float across = vertical ? gapBetween(fromRect.x, fromRect.xMax(), r.x, r.xMax())
+                                      : gapBetween(fromRect.y, fromRect.yMax(), r.y, r.yMax());
+        const float offCentre = std::abs(vertical ? d.x : d.y);
+        const bool ahead = across <= along;
+        // Straight ahead beats near but off to the side; between equals, the one nearer the middle.
+        const float score = along + 2.5f * across + 0.01f * offCentre;
+        if ((ahead && !bestAhead) || (ahead == bestAhead && score < bestScore)) {
             bestScore = score;
             best = s;
+            bestAhead = ahead;
         }
     }
     if (best) {
@@ -127,8 +143,16 @@ void MenuFocus::Update() {
     const bool offerChanged = all.size() != lastCount_;
     lastCount_ = all.size();
     if (layer != layer_ || !stillThere || (offerChanged && preferred)) {
+        const bool newFront = layer != layer_;
         layer_ = layer;
+        Selectable* was = focused_.get();
         focused_ = Ref<Selectable>(preferred ? preferred : (all.empty() ? nullptr : all.front()));
+        if (newFront) {
+            Debug::Log("menu focus: in front " + layer->root->name());
+        }
+        if (newFront || was != focused_.get()) {
+            Debug::Log("menu focus: " + (focused_ ? focused_->name() : std::string("none")));
+        }
     }
 
     for (UiNav nav : Input::GetNavDown()) {

@@ -16,12 +16,15 @@
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_kit.h"
 #include "game/ads/ads_controller.h"
 #include "game/data/level_manager.h"
 #include "game/data/save_keys.h"
 #include "game/data/saved_progress.h"
 #include "game/data/sound_manager.h"
+#include "game/frontend/coin_flight.h"
 #include "game/frontend/rate_us_share.h"
+#include "game/settings/key_settings.h"
 #include "game/upgrades/upgrade_manager.h"
 
 namespace {
@@ -29,19 +32,10 @@ namespace {
 constexpr const char* kEntryClip = "Tractor";
 constexpr float kStepLevel = 0.166f;
 
-bool shown(const Ref<GameObject>& g) {
-    return g && g->activeSelf();
-}
-
-void show(const Ref<GameObject>& g, bool visible = true) {
-    if (g) {
-        g->SetActive(visible);
-    }
-}
-
-void hide(const Ref<GameObject>& g) {
-    show(g, false);
-}
+using ui::hide;
+using ui::setText;
+using ui::show;
+using ui::shown;
 
 void setInteractable(const Ref<Button>& b, bool on) {
     if (b) {
@@ -55,12 +49,6 @@ void setArrows(const Ref<Button>& prev, const Ref<Button>& next, int i, int coun
     const bool last = i >= count - 1;
     setInteractable(prev, last || i > 0);
     setInteractable(next, !last);
-}
-
-void setText(const Ref<Text>& t, std::string value) {
-    if (t) {
-        t->setText(std::move(value));
-    }
 }
 
 std::string percent(float v) {
@@ -110,7 +98,13 @@ void Splash::OnDestroy() {
 }
 
 void Splash::Start() {
-    setText(coinsText, std::to_string(SaveStore::GetInt("Total_Coins")));
+    key_settings::Load();
+    showBalance();
+    // The coins a match just paid arrive in the balance for all to see.
+    if (CoinFlight::carried > 0 && coinFlight) {
+        coinFlight->send(nullptr, CoinFlight::carried);
+    }
+    CoinFlight::carried = 0;
     lvlIndex = saved_progress::level();
     ShowLevelData();
     playerIndex = saved_progress::vehicleIndex();
@@ -149,41 +143,76 @@ void Splash::Start() {
     setText(currMusicVolText, percent(currMusicValue));
 }
 
+void Splash::showBalance() {
+    // With coins in flight the flight keeps the label; otherwise it is the stored balance.
+    if (!coinFlight) {
+        setText(coinsText, ui::thousands(SaveStore::GetInt("Total_Coins")));
+    }
+}
+
+// A vehicle the balance does not reach looks it: BUY dimmed and what is missing said.
+void Splash::showAffordability() {
+    const auto k = static_cast<std::size_t>(playerIndex);
+    const long long price = k < priceOfVehicles.size() ? priceOfVehicles[k] : 0;
+    const long long missing = price - SaveStore::GetInt("Total_Coins");
+    const bool shortOf = shown(buy_object) && missing > 0;
+    if (buyButtonLook) {
+        buyButtonLook->color = shortOf ? Color::hex(0x59606B) : Color::hex(0x3E8E41);
+    }
+    if (needChip && needChip->activeSelf() != shortOf) {
+        needChip->SetActive(shortOf);
+    }
+    if (needText) {
+        std::string want = shortOf ? "need " + ui::thousands(missing) + " more" : std::string();
+        if (needText->text() != want) {
+            needText->setText(std::move(want));
+        }
+    }
+}
+
 void Splash::Update() {
-    setText(coinsText, std::to_string(SaveStore::GetInt("Total_Coins")));
-    if (!Input::GetBackKeyDown()) {
+    showBalance();
+    showAffordability();
+    if (!Input::GetBackKeyDown() || shown(loading_obj)) {
         return;
     }
-    if (shown(Splash_Obj) && !shown(Quit_Obj) && !shown(Selection_Obj) && !shown(Setting_Obj) &&
-        !shown(RateUS_Dialog) && !shown(MoreGamesDialog) && !shown(forcefully_Buy_Obj) && !shown(buy_Obj) &&
-        !shown(not_enough_Obj)) {
-        show(Quit_Obj);
-    } else if (shown(Splash_Obj) && shown(Selection_Obj) && !shown(forcefully_Buy_Obj) && !shown(buy_Obj) &&
-               !shown(not_enough_Obj)) {
-        // A dialog over the garage closes before the garage does.
-        BT_Back_From_Selection();
-    } else {
-        // Any other dialog closes back to the screen it was opened from; a purchase dialog over the garage
-        // brings the garage's models back too.
-        const struct {
-            const Ref<GameObject>& dialog;
-            const Ref<GameObject>& backTo;
-            bool garage;
-        } backs[] = {
-            {Setting_Obj, Splash_Obj, false},      {RateUS_Dialog, Setting_Obj, false},
-            {MoreGamesDialog, Setting_Obj, false}, {forcefully_Buy_Obj, Splash_Obj, false},
-            {buy_Obj, Splash_Obj, true},           {not_enough_Obj, Splash_Obj, true},
-        };
-        for (const auto& back : backs) {
-            if (shown(back.dialog)) {
-                hide(back.dialog);
-                show(back.backTo);
-                if (back.garage) {
-                    show(playerVehicles);
-                }
-                break;
+    // The dialog in front closes, back to the screen it was opened from; a purchase dialog over the garage
+    // brings the garage's models back too. With none open, the garage or the level select goes home, and
+    // home asks whether to quit.
+    const struct {
+        const Ref<GameObject>& dialog;
+        const Ref<GameObject>* backTo;
+        bool garage;
+    } backs[] = {
+        {not_enough_Obj, &Splash_Obj, true},
+        {buy_Obj, &Splash_Obj, true},
+        {forcefully_Buy_Obj, &Splash_Obj, false},
+        {commingSoon_Obj, nullptr, false},
+        {Quit_Obj, nullptr, false},
+        {Help_Obj, helpFromSettings ? &Setting_Obj : &Splash_Obj, false},
+        {RateUS_Dialog, showRateUs ? &Splash_Obj : &Setting_Obj, false},
+        {MoreGamesDialog, &Setting_Obj, false},
+        {Setting_Obj, &Splash_Obj, false},
+    };
+    for (const auto& back : backs) {
+        if (shown(back.dialog)) {
+            BT_Click_Sound();
+            hide(back.dialog);
+            if (back.backTo) {
+                show(*back.backTo);
             }
+            if (back.garage && shown(Selection_Obj) && !inLevelSelect()) {
+                show(playerVehicles);
+            }
+            Debug::Log("menu back: closed " + back.dialog->name());
+            return;
         }
+    }
+    if (shown(Selection_Obj)) {
+        BT_Click_Sound();
+        BT_Back_From_Selection();
+    } else if (shown(Splash_Obj)) {
+        show(Quit_Obj);
     }
 }
 
@@ -209,13 +238,18 @@ void Splash::CheckSound_Music() {
 }
 
 void Splash::Sound_Music_change(const std::string& str) {
+    // However the slider moved (dragged, the keys, the stepping button), its label says what is stored.
     if (str == "Sound") {
         if (soundSlider) {
-            SaveStore::SetFloat("Sound", soundSlider->value());
+            currSoundValue = soundSlider->value();
+            SaveStore::SetFloat("Sound", currSoundValue);
+            setText(currSoundValText, percent(currSoundValue));
         }
     } else if (str == "Music") {
         if (musicSlider) {
-            SaveStore::SetFloat("Music", musicSlider->value());
+            currMusicValue = musicSlider->value();
+            SaveStore::SetFloat("Music", currMusicValue);
+            setText(currMusicVolText, percent(currMusicValue));
         }
     }
     CheckSound_Music();
@@ -319,7 +353,11 @@ void Splash::Update_Coins(int newReward) {
         audio->LVL_Complete->Play();
     }
     saved_progress::addCoins(newReward);
-    setText(coinsText, std::to_string(SaveStore::GetInt("Total_Coins")));
+    if (coinFlight) {
+        coinFlight->announce(freeCoinsButton.get(), newReward);
+        coinFlight->send(freeCoinsButton.get(), newReward);
+    }
+    showBalance();
 }
 
 // --- garage -----------------------------------------------------------------------------------------------
@@ -389,7 +427,7 @@ void Splash::ShowPlayerVehicle() {
         show(LockIcon);
         show(buy_object);
         const auto k = static_cast<std::size_t>(i);
-        setText(priceText, k < priceOfVehicles.size() ? std::to_string(priceOfVehicles[k]) : "");
+        setText(priceText, k < priceOfVehicles.size() ? ui::thousands(priceOfVehicles[k]) : "");
         hide(Upgrade_Object);
     }
     show(playerVehicles);
@@ -451,6 +489,15 @@ void Splash::BT_Slection_By_ID(int val) {
     ShowPlayerVehicle();
 }
 
+void Splash::BT_Buy_Ask() {
+    BT_Click_Sound();
+    const auto k = static_cast<std::size_t>(playerIndex);
+    if (playerIndex < 0 || k >= priceOfVehicles.size() || owned(playerIndex)) {
+        return;
+    }
+    show(SaveStore::GetInt("Total_Coins") < priceOfVehicles[k] ? not_enough_Obj : buy_Obj);
+}
+
 void Splash::BT_Buy_Click() {
     BT_Click_Sound();
     const auto k = static_cast<std::size_t>(playerIndex);
@@ -473,7 +520,10 @@ void Splash::BT_Buy_Yes_Click() {
     }
     SaveStore::SetInt(save_keys::compose("Car_", i + 1, "_Own"), 1);
     SaveStore::SetInt("Total_Coins", SaveStore::GetInt("Total_Coins") - priceOfVehicles[k]);
-    setText(coinsText, std::to_string(SaveStore::GetInt("Total_Coins")));
+    if (coinFlight) {
+        coinFlight->spend(priceOfVehicles[k]);
+    }
+    showBalance();
     Debug::Log("Splash: bought vehicle " + std::to_string(i + 1) + " for " +
                std::to_string(priceOfVehicles[k]));
     ShowPlayerVehicle();

@@ -16,6 +16,8 @@
 
 class Animation;
 class Button;
+class CoinFlight;
+class RectTransform;
 class GameObject;
 class Image;
 class ParticleSystem;
@@ -38,6 +40,8 @@ public:
     Ref<GameObject> not_enough_Obj;
     Ref<GameObject> forcefully_Buy_Obj;
     Ref<GameObject> commingSoon_Obj;
+    Ref<GameObject> Help_Obj;  // the controls card, from home or the settings
+    bool helpFromSettings = false;
     Ref<GameObject> Selection_Obj;
     Ref<GameObject> Level_Obj;
     Ref<Text> forcefullyTextMsg;
@@ -71,6 +75,12 @@ public:
     Ref<GameObject> UI_PlayerVehicle;
     Ref<GameObject> UI_plant;
     Ref<ParticleSystem> BUY_Particle_Obj;
+    Ref<CoinFlight> coinFlight;
+    Ref<Image> buyButtonLook;
+    Ref<Text> needText;
+    Ref<GameObject> needChip;  // "need 1,234 more" under a price the balance does not reach
+    Ref<RectTransform> coinIcon;
+    Ref<RectTransform> freeCoinsButton;
 
     // What "quit" does once the store is committed; the window's loop by default. Tests replace it.
     static std::function<void()> quitApplication;
@@ -103,6 +113,8 @@ public:
     void BT_Prev();
     void BT_Slection_By_ID(int val);
     void BT_Buy_Click();
+    // BUY in the garage: the question when the balance reaches the price, "NOT ENOUGH COINS" at once if not.
+    void BT_Buy_Ask();
     void BT_Buy_Yes_Click();
 
     // Level select and play.
@@ -120,6 +132,8 @@ public:
 
 private:
     void CheckSound_Music();
+    void showBalance();
+    void showAffordability();
     void ShowPlayerVehicle();
     void ShowLevelEnvironment();
     void Play_Animation(Animation* player, float length, int i);

@@ -18,6 +18,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_kit.h"
 #include "game/ads/ads_controller.h"
 #include "game/data/sound_manager.h"
 #include "game/load/stone_collect_manager.h"
@@ -30,6 +31,7 @@
 using match_internal::at;
 using match_internal::hide;
 using match_internal::show;
+using ui::setText;
 
 namespace {
 
@@ -63,12 +65,6 @@ bool asksForRating(int level) {
 // Coins as they reach the balance: whole ones. The screen shows what will be paid, not 22.5 rounded up.
 float wholeCoins(float coins) {
     return std::trunc(coins);
-}
-
-void setText(const Ref<Text>& label, const std::string& value) {
-    if (label) {
-        label->setText(value);
-    }
 }
 
 void playIf(bool isSound, Ref<AudioSource> Sound_Manager::*source) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/ui/ui_kit.h"
 
 namespace match_internal {
 
@@ -18,16 +19,7 @@ T* at(const std::vector<Ref<T>>& list, int index) {
     return list[static_cast<std::size_t>(index)].get();
 }
 
-inline void show(const Ref<GameObject>& object) {
-    if (object) {
-        object->SetActive(true);
-    }
-}
-
-inline void hide(const Ref<GameObject>& object) {
-    if (object) {
-        object->SetActive(false);
-    }
-}
+using ui::hide;
+using ui::show;
 
 }  // namespace match_internal

@@ -72,9 +72,6 @@ constexpr float kViewReach = 120.0f;
 Vector2 flat(Vector3 v) {
     return {v.x, v.z};
 }
-float dot(Vector2 a, Vector2 b) {
-    return a.x * b.x + a.y * b.y;
-}
 Vector2 headingDir(float degrees) {
     const float r = degrees * Mathf::Deg2Rad;
     return {std::sin(r), std::cos(r)};
@@ -100,10 +97,10 @@ float distanceToRect(Vector2 p, const Autopilot::Rect& r) {
 
 float squaredDistanceToSegment(Vector2 p, Vector2 a, Vector2 b) {
     const Vector2 ab = b - a;
-    const float len2 = dot(ab, ab);
-    const float t = len2 > 1e-6f ? Mathf::Clamp(dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    const float len2 = Vector2::Dot(ab, ab);
+    const float t = len2 > 1e-6f ? Mathf::Clamp(Vector2::Dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
     const Vector2 d = p - (a + ab * t);
-    return dot(d, d);
+    return Vector2::Dot(d, d);
 }
 float distanceToSegment(Vector2 p, Vector2 a, Vector2 b) {
     return std::sqrt(squaredDistanceToSegment(p, a, b));
@@ -393,8 +390,8 @@ void Autopilot::measureShape(const Transform& head, const Vehicle& pose) {
     shapeMeasuredAt_ = frames_;
     const Vector2 f = headingDir(pose.heading);
     const Vector2 r = rightOf(f);
-    auto ahead = [&](Vector3 p) { return dot(flat(p) - pose.pivot, f); };
-    auto beside = [&](Vector3 p) { return dot(flat(p) - pose.pivot, r); };
+    auto ahead = [&](Vector3 p) { return Vector2::Dot(flat(p) - pose.pivot, f); };
+    auto beside = [&](Vector3 p) { return Vector2::Dot(flat(p) - pose.pivot, r); };
 
     Vehicle s;
     if (const FrontPoint* cutter = cutter_.get()) {
@@ -818,7 +815,7 @@ float Autopilot::planHeading(const Vehicle& v, float heading, float room, bool& 
         const Vector2 toGoal = goal_ - v.pivot;
         const float m = toGoal.magnitude();
         if (m > 1e-3f) {
-            gain += kGoalWeight * dot(goalDir, toGoal / m);
+            gain += kGoalWeight * Vector2::Dot(goalDir, toGoal / m);
         }
     }
     return gain;

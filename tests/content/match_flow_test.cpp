@@ -21,12 +21,14 @@
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_kit.h"
 #include "game/content/scenes/play_area_scene.h"
 #include "game/content/templates/field_templates.h"
 #include "game/content/templates/vehicle_templates.h"
 #include "game/data/level_manager.h"
 #include "game/data/upgrade_tuning.h"
 #include "game/match/game_manager.h"
+#include "game/match/match_countdown.h"
 #include "game/match/match_pause.h"
 #include "game/vehicles/detector.h"
 #include "game/vehicles/tractor_movement.h"
@@ -301,6 +303,57 @@ TEST_F(MatchFlow, TheDrivingHeadIsDrawnMovingEveryFrameAndTheMatchIsUnchanged) {
         // Even steps, not a stagger of long and short ones.
         EXPECT_LT(fastest, slowest * 1.6f) << slowest << " to " << fastest;
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct Snapshot {
+    Vector3 head;
+    int remaining = 0;
+    float crops = 0;
+};
+
+// The 3-2-1-GO holds the field still, the clock too, says the goal once; at GO the match runs exactly as one
+// started without it: the same seed and stick give the same match, game second for game second.
+TEST_F(MatchFlow, TheCountdownHoldsTheMatchStillThenStartsItAsBefore) {
+    auto play = [this](bool countdown, bool watch) {
+        MatchCountdown::enabled = countdown;
+        HeadlessRunner runner;
+        GameManager& gm = start(runner);
+        // The player takes the stick at GO.
+        runner.setAxis("Vertical", countdown ? 0 : 1);
+        if (watch) {
+            const Vector3 at = head(gm)->position();
+            const int remaining = gm.remainingTime();
+            runner.stepSeconds(1.5f);
+            EXPECT_TRUE(Time::isHeld(TimeHold::Countdown));
+            EXPECT_EQ(head(gm)->position(), at) << "nothing moves during the count";
+            EXPECT_EQ(gm.remainingTime(), remaining) << "nor does the clock run";
+            EXPECT_TRUE(shown("Band"));
+            EXPECT_EQ(
+                GameObject::Find("Goal")->GetComponent<Text>()->text(),
+                "Cut " + ui::thousands(std::llround(gm.LVL_Target)) + " crops before the clock runs out");
+            EXPECT_EQ(GameObject::Find("Controls")->GetComponent<Text>()->text(), "WASD / arrows to steer");
+            runner.stepSeconds(1.2f);
+            EXPECT_FALSE(Time::isHeld(TimeHold::Countdown)) << "GO";
+            runner.setAxis("Vertical", 1);
+            EXPECT_EQ(GameObject::Find("Number")->GetComponent<Text>()->text(), "GO!");
+            runner.stepSeconds(1);
+            EXPECT_FALSE(shown("Band")) << "the count leaves the screen after GO";
+        }
+        runner.stepUntil([] { return Time::time() >= 6.0f; }, 20 * 60);
+        const Snapshot s{head(gm)->position(), gm.remainingTime(), gm.LVL_CurrentStone};
+        MatchCountdown::enabled = false;
+        return s;
+    };
+    const Snapshot plain = play(false, false);
+    const Snapshot counted = play(true, true);
+    EXPECT_EQ(counted.head, plain.head);
+    EXPECT_EQ(counted.remaining, plain.remaining);
+    EXPECT_EQ(counted.crops, plain.crops);
+    EXPECT_NE(plain.head, Vector3{}) << "the stick drove";
 }
 
 }  // namespace

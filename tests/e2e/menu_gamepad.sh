@@ -12,22 +12,24 @@ source "$(dirname "${BASH_SOURCE[0]}")/session.bash" "$@"
 cat >"$tmp/pad" <<'EOF2'
 # The menu is up once its banner shows; every line after counts from the one before it.
 0 wait Banner Show
-# Left of PLAY is GARAGE; the right shoulder browses to vehicle 2, whose BUY takes the focus; A asks and
-# A buys.
+# Left of PLAY is GARAGE; the right shoulder browses to vehicle 2, whose BUY takes the focus; A asks, the
+# question opens on CANCEL, left and A buy.
 +20 pad tap dpleft
 +30 pad tap a
 +70 pad tap rightshoulder
 +60 pad tap a
-+30 pad tap a
-# B leaves the garage, B asks to quit, A says yes.
++30 pad tap dpleft
++20 pad tap a
+# B leaves the garage, B asks to quit (on STAY), left and A say yes.
 +50 pad tap b
 +30 pad tap b
-+30 pad tap a
++30 pad tap dpleft
++20 pad tap a
 EOF2
 play_script "$tmp/pad" --size 1280x720 || die "the gamepad session exited $?"
 grep -q "gamepad connected: Crop Train virtual gamepad" "$log" || fail "the game did not see the virtual gamepad"
 grep -q "virtual gamepad: tap rightshoulder" "$log" || fail "the pad's presses are not in the log"
 grep -q "Splash: bought vehicle 2" "$log" || fail "the pad did not buy vehicle 2"
-grep -q "Splash: quit" "$log" || fail "B, B, A did not quit"
+grep -q "Splash: quit" "$log" || fail "B, B, left, A did not quit"
 [ "$(stored Car_2_Own)" = 1 ] || fail "vehicle 2 is not owned"
 exit $((failures > 0))

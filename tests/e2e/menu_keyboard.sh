@@ -19,26 +19,29 @@ cat >"$tmp/keys" <<EOF2
 +20 key Return
 +20 screenshot $tmp/settings.png
 +10 key Escape
-# Left of PLAY is GARAGE; Right browses to vehicle 2 and BUY takes the focus; Enter asks, Enter buys.
+# Left of PLAY is GARAGE; Right browses to vehicle 2 and BUY takes the focus; Enter asks, the question
+# opens on CANCEL, Left and Enter buy.
 +20 key Left
 +20 key Return
 +70 key Right
 +40 key Return
-+30 key Return
++30 key Left
++20 key Return
 # The focus is back at the top; Tab reaches the first upgrade.
 +70 key Tab
 +20 key Return
-# Back out of the garage, then Escape asks to quit and Enter says yes.
+# Back out of the garage, then Escape asks to quit (on STAY), Left and Enter say yes.
 +30 key Escape
 +20 key Escape
-+30 key Return
++30 key Left
++20 key Return
 EOF2
 play_script "$tmp/keys" --size 1280x720 || die "the keyboard session exited $?"
 grep -q "input script: done" "$log" || die "the session ended before its last key"
 check_picture "the settings under the keyboard" "$tmp/settings.png" 1280x720
 grep -q "Splash: bought vehicle 2" "$log" || fail "the keys did not buy vehicle 2"
 grep -q "ROLLER_SPEED :- " "$log" || fail "the keys did not buy the upgrade"
-grep -q "Splash: quit" "$log" || fail "Escape, Escape, Enter did not quit"
+grep -q "Splash: quit" "$log" || fail "Escape, Escape, Left, Enter did not quit"
 
 [ "$(stored Sound)" = 0 ] || fail "the sound level is $(stored Sound), not 0"
 [ "$(stored Car_2_Own)" = 1 ] || fail "vehicle 2 is not owned"

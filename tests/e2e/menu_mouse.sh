@@ -21,8 +21,8 @@ session() { # what, script
 # A fresh save: 100% sound; one press of the stepping button wraps it to 0%.
 {
     click_line 60 145 133   # the gear
-    click_line 90 1340 454  # the sound's step
-    click_line 120 1305 371 # close the settings
+    click_line 90 1326 260  # the sound's step
+    click_line 120 1339 153 # close the settings
     quit_lines 150
 } >"$tmp/sound"
 session "the settings" "$tmp/sound"
@@ -34,7 +34,7 @@ set_key Total_Coins int 20000
 {
     click_line 60 600 928   # GARAGE
     click_line 110 1770 540 # the next vehicle
-    click_line 170 860 770  # BUY
+    click_line 170 980 770  # BUY
     click_line 200 790 635  # YES
     click_line 240 1573 451 # the roller speed's upgrade
     echo "280 key Escape"

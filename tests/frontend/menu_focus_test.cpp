@@ -61,18 +61,23 @@ TEST_F(MenuFocusTest, KeysMoveTheFocusPressItAndBrowse) {
     EXPECT_EQ(focusedName(), "BuyButton");
     press({UiNav::PagePrevious});
     EXPECT_EQ(menu->Vehecle_Number_TXT->text(), "2/10");
-    press({UiNav::Submit});
-    ASSERT_TRUE(menu->buy_Obj->activeSelf());
-    EXPECT_EQ(focusedName(), "Yes") << "a dialog in front takes the focus";
+    // Short of the price: BUY says so at once, no question first.
     press({UiNav::Submit});
     EXPECT_FALSE(menu->buy_Obj->activeSelf());
-    EXPECT_EQ(SaveStore::GetInt("Car_2_Own"), 0) << "the first-run balance is short of it";
     EXPECT_TRUE(menu->not_enough_Obj->activeSelf());
+    EXPECT_EQ(SaveStore::GetInt("Car_2_Own"), 0) << "the first-run balance is short of it";
     press({UiNav::Submit});
     EXPECT_FALSE(menu->not_enough_Obj->activeSelf()) << "its OK closes it";
 
+    // With the coins: the question, its focus on the safe answer, so Enter twice buys nothing.
     SaveStore::SetInt("Total_Coins", 20000);
-    press({UiNav::Submit, UiNav::Submit});
+    press({UiNav::Submit});
+    ASSERT_TRUE(menu->buy_Obj->activeSelf());
+    EXPECT_EQ(focusedName(), "No") << "a dialog in front takes the focus, on its safe choice";
+    press({UiNav::Submit});
+    EXPECT_FALSE(menu->buy_Obj->activeSelf());
+    EXPECT_EQ(SaveStore::GetInt("Car_2_Own"), 0);
+    press({UiNav::Submit, UiNav::Left, UiNav::Submit});
     EXPECT_EQ(SaveStore::GetInt("Car_2_Own"), 1);
 }
 
@@ -91,6 +96,32 @@ TEST_F(MenuFocusTest, APointerPressMovesTheFocusToWhatItPressed) {
     // Enter now presses the level select's PLAY, not what the keys had focused before.
     press({UiNav::Submit});
     EXPECT_TRUE(menu->loading_obj->activeSelf());
+}
+
+// A slider moved by the keys says its new value at once, and the value is what is stored.
+TEST_F(MenuFocusTest, ASliderMovedByTheKeysShowsItsValue) {
+    menu->Splash_Obj->SetActive(false);
+    menu->Setting_Obj->SetActive(true);
+    runner.step();
+    EXPECT_EQ(focusedName(), "BT_Sound");
+    press({UiNav::Left});
+    EXPECT_EQ(focusedName(), "SoundSlider");
+    press({UiNav::Left, UiNav::Left});
+    EXPECT_NEAR(SaveStore::GetFloat("Sound"), 0.8f, 1e-4f);
+    EXPECT_EQ(menu->currSoundValText->text(), "80%");
+    // The stepping button goes on from there, not from where the label last was.
+    menu->BT_Sound_Click();
+    EXPECT_EQ(menu->currSoundValText->text(), "97%");
+}
+
+// Escape closes the dialog in front, never more; the quit question opens on STAY.
+TEST_F(MenuFocusTest, TheQuitQuestionOpensOnItsSafeAnswer) {
+    Input::PressBackKey();
+    runner.step(2);
+    ASSERT_TRUE(menu->Quit_Obj->activeSelf());
+    EXPECT_EQ(focusedName(), "No");
+    press({UiNav::Submit});
+    EXPECT_FALSE(menu->Quit_Obj->activeSelf()) << "Enter on the default stays";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "game/content/scenes/scenes.h"
 #include "game/data/level_manager.h"
 #include "game/data/sound_manager.h"
+#include "game/frontend/coin_flight.h"
 #include "game/upgrades/upgrade_manager.h"
 #include "tests/support/headless_runner.h"
 #include "tests/support/shipped_game.h"
@@ -128,12 +129,28 @@ TEST_F(SplashTest, BackKeyClosesTheTopmostPanel) {
         std::function<void(Splash&)> check;
     };
     const std::vector<Case> cases{
-        {"home asks to quit, and a second back does nothing", [](Splash&) {},
+        {"home asks to quit, and a second back closes the question", [](Splash&) {},
          [this](Splash& m) {
              EXPECT_TRUE(shown(m.Quit_Obj));
              back();
-             EXPECT_TRUE(shown(m.Quit_Obj));
+             EXPECT_FALSE(shown(m.Quit_Obj));
              EXPECT_TRUE(shown(m.Splash_Obj));
+             EXPECT_EQ(quits, 0);
+         }},
+        {"the controls card goes back to the settings it came from",
+         [](Splash& m) {
+             m.Splash_Obj->SetActive(false);
+             m.helpFromSettings = true;
+             m.Help_Obj->SetActive(true);
+         },
+         [](Splash& m) {
+             EXPECT_FALSE(shown(m.Help_Obj));
+             EXPECT_TRUE(shown(m.Setting_Obj));
+         }},
+        {"every field harvested closes", [](Splash& m) { m.commingSoon_Obj->SetActive(true); },
+         [](Splash& m) {
+             EXPECT_FALSE(shown(m.commingSoon_Obj));
+             EXPECT_FALSE(shown(m.Quit_Obj));
          }},
         {"the garage goes home", [](Splash& m) { m.BT_Tractor_click(); },
          [](Splash& m) {
@@ -266,8 +283,18 @@ TEST_F(SplashTest, VideoRewardAddsFiveHundredWithTheJingleEvenWhenEffectsAreOff)
     Splash& menu = open([] { SaveStore::SetFloat("Sound", 0); });
     menu.Update_Coins(500);
     EXPECT_EQ(coins(), 1000);
-    EXPECT_EQ(text(menu.coinsText), "1000");
     EXPECT_TRUE(Sound_Manager::instance->LVL_Complete->isPlaying());
+    // Seen arriving: "+500", coins in the air, and the balance counting up as they land.
+    runner.step();
+    ASSERT_TRUE(menu.coinFlight);
+    EXPECT_TRUE(menu.coinFlight->flying());
+    EXPECT_EQ(text(menu.coinsText), "500");
+    Transform* canvas = menu.coinFlight->transform();
+    EXPECT_NE(canvas->Find("Gain"), nullptr);
+    EXPECT_EQ(canvas->Find("Gain")->gameObject()->GetComponent<Text>()->text(), "+500");
+    runner.stepSeconds(2.5f);
+    EXPECT_FALSE(menu.coinFlight->flying());
+    EXPECT_EQ(text(menu.coinsText), "1,000");
 }
 
 TEST_F(SplashTest, HostileSavedValuesAreReadAsTheNearestTheMenuHas) {
@@ -321,7 +348,7 @@ TEST_F(SplashTest, GarageBrowsesBuysAndKeepsTheLastOwnedVehicle) {
     EXPECT_TRUE(shown(menu.LockIcon));
     EXPECT_TRUE(shown(menu.buy_object));
     EXPECT_FALSE(shown(menu.Upgrade_Object));
-    EXPECT_EQ(text(menu.priceText), std::to_string(menu.priceOfVehicles[1]));
+    EXPECT_EQ(text(menu.priceText), "3,500");
     EXPECT_EQ(SaveStore::GetInt("Player_Index"), 0) << "a locked vehicle is not selected";
 
     // One coin short: the dialog, and nothing bought.
@@ -338,7 +365,8 @@ TEST_F(SplashTest, GarageBrowsesBuysAndKeepsTheLastOwnedVehicle) {
     menu.BT_Buy_Click();
     EXPECT_EQ(SaveStore::GetInt("Car_2_Own"), 1);
     EXPECT_EQ(coins(), 0);
-    EXPECT_EQ(text(menu.coinsText), "0");
+    runner.stepSeconds(1.5f);
+    EXPECT_EQ(text(menu.coinsText), "0") << "the balance counts down to what is left";
     EXPECT_EQ(SaveStore::GetInt("Player_Index"), 1);
     EXPECT_FALSE(shown(menu.LockIcon));
     EXPECT_FALSE(shown(menu.buy_object));

@@ -12,6 +12,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "game/content/screens/end_screens.h"
+#include "game/content/screens/result_card.h"
+#include "game/frontend/coin_flight.h"
 #include "game/match/game_manager.h"
 #include "game/widgets/count_animation.h"
 #include "tests/support/match_fixture.h"
@@ -438,6 +440,67 @@ TEST(MatchEndPlayArea, TargetSellsAtTheShopAndPaysOnTheWayHome) {
     EXPECT_EQ(SaveStore::GetInt("Current_Level"), 1);
     EXPECT_EQ(SaveStore::GetInt("Level_Completed"), 1);
     EXPECT_EQ(SaveStore::GetInt("RateUS_Dialog_Open"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A won card: the place among the rivals and the unlock; a lost one: what was short. The coins the match paid
+// fly into the card's balance and are carried on to the menu's.
+TEST_F(MatchEnd, ResultCardSaysThePlaceAndTheUnlockOrWhatWasShort) {
+    struct Case {
+        const char* name;
+        int lvlTime;
+        float pickups;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"won, ahead of both rivals", 75, 40, "You came 1st of 3", "Level 2 unlocked"},
+        {"lost at the time-out", 2, 28, "12 crops short", "You came 1st of 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveStore::SetInt("Total_Coins", kCoins);
+        Options o;
+        o.lvlTime = c.lvlTime;
+        o.pickupTarget = 40;
+        build(o);
+        runner.step();
+        gm->LVL_CurrentStone = c.pickups;
+        ASSERT_TRUE(runner.stepUntil([&] { return gm->matchOver(); }, 4 * 60));
+        toResult();
+        Transform* card = gm->GameOverPanel->transform()->Find("Card");
+        auto textAt = [card](const char* path) {
+            return card->Find(path)->gameObject()->GetComponent<Text>()->text();
+        };
+        EXPECT_EQ(textAt("placeText"), c.first);
+        EXPECT_EQ(textAt("unlockText"), c.second);
+        const int paid = static_cast<int>(std::trunc(c.pickups * 0.5f));
+        runner.stepSeconds(2);
+        EXPECT_EQ(textAt("Balance/Amount"), std::to_string(kCoins + paid)) << "the coins landed";
+        EXPECT_EQ(CoinFlight::carried, paid) << "and go on to the menu's balance";
+        runner.engine().reset();
+        environments.clear();
+    }
+    CoinFlight::carried = 0;
+}
+
+TEST(ResultCardLines, SayPlacesShortfallsAndWhatTheNextLevelAsksFor) {
+    EXPECT_EQ(content::placeLine(1, 3), "You came 1st of 3");
+    EXPECT_EQ(content::placeLine(2, 4), "You came 2nd of 4");
+    EXPECT_EQ(content::ordinal(3), "3rd");
+    EXPECT_EQ(content::ordinal(11), "11th");
+    EXPECT_EQ(content::ordinal(22), "22nd");
+    EXPECT_EQ(content::shortLine(212), "212 crops short");
+    EXPECT_EQ(content::shortLine(1), "1 crop short");
+    EXPECT_EQ(content::shortLine(1479), "1,479 crops short");
+    EXPECT_EQ(content::unlockLine(0, 10, 0), "Level 2 unlocked");
+    // Level 3 asks for the third vehicle: said with the unlock while the one in hand is smaller.
+    EXPECT_EQ(content::unlockLine(1, 10, 0).rfind("Level 3 unlocked: it asks for the ", 0), 0u);
+    EXPECT_EQ(content::unlockLine(1, 10, 5), "Level 3 unlocked");
+    EXPECT_EQ(content::unlockLine(9, 10, 9), "Every field harvested!");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/platform/input.h"
+#include "engine/platform/key_bindings.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -293,6 +294,62 @@ TEST_F(WindowInput, KeysWheelAndBackFeedTheKit) {
     input.releaseAll();
     input.publish();
     expectNear(move(), {0, 0}, "released on focus loss");
+}
+
+// The steering keys as the player bound them: a capture takes the next key and nothing else does, a key
+// taken from another action swaps with it, and Escape or a key that cannot steer leaves the binding alone.
+TEST_F(WindowInput, ReboundSteeringKeysSteerAndTheCapturedKeyGoesNowhereElse) {
+    KeyBindings::beginCapture(SteerKey::Up);
+    send(key(SDL_KEYDOWN, SDL_SCANCODE_I));
+    send(key(SDL_KEYUP, SDL_SCANCODE_I));
+    input.publish();
+    expectNear(move(), {0, 0}, "the captured key does not steer while it is being bound");
+    EXPECT_FALSE(KeyBindings::capturing());
+    EXPECT_EQ(KeyBindings::key(SteerKey::Up), SDL_SCANCODE_I);
+    send(key(SDL_KEYDOWN, SDL_SCANCODE_I));
+    input.publish();
+    expectNear(move(), {0, 1}, "I steers up now");
+    send(key(SDL_KEYUP, SDL_SCANCODE_I));
+    send(key(SDL_KEYDOWN, SDL_SCANCODE_W));
+    input.publish();
+    expectNear(move(), {0, 0}, "W no longer does");
+    send(key(SDL_KEYUP, SDL_SCANCODE_W));
+
+    KeyBindings::beginCapture(SteerKey::Left);
+    send(key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE));
+    runner.step();
+    EXPECT_FALSE(Input::GetBackKeyDown()) << "Escape cancels the capture, it is not a back press";
+    EXPECT_EQ(KeyBindings::key(SteerKey::Left), SDL_SCANCODE_A);
+
+    struct Case {
+        int key;
+        bool bound;
+    };
+    for (const Case c : {Case{SDL_SCANCODE_RETURN, false}, Case{SDL_SCANCODE_LEFT, false},
+                         Case{SDL_SCANCODE_F11, false}, Case{SDL_SCANCODE_D, true}}) {
+        KeyBindings::beginCapture(SteerKey::Left);
+        EXPECT_TRUE(KeyBindings::offerKey(c.key));
+        EXPECT_EQ(KeyBindings::key(SteerKey::Left) == c.key, c.bound) << KeyBindings::keyName(c.key);
+    }
+    EXPECT_EQ(KeyBindings::key(SteerKey::Right), SDL_SCANCODE_A) << "D swapped with A";
+    EXPECT_EQ(KeyBindings::steerKeysName(), "IDSA");
+    KeyBindings::resetToDefaults();
+    EXPECT_EQ(KeyBindings::steerKeysName(), "WASD");
+    EXPECT_FALSE(KeyBindings::offerKey(SDL_SCANCODE_W)) << "no capture, the key is the game's";
+}
+
+TEST_F(WindowInput, TheLastDeviceUsedIsTheOneThatPressed) {
+    send(key(SDL_KEYDOWN, SDL_SCANCODE_TAB));
+    EXPECT_EQ(Input::LastDevice(), InputDevice::Keyboard);
+    send(mouseButton(SDL_MOUSEBUTTONDOWN, 400, 100));
+    EXPECT_EQ(Input::LastDevice(), InputDevice::Mouse);
+    send(mouseButton(SDL_MOUSEBUTTONUP, 400, 100));
+    send(finger(SDL_FINGERDOWN, 3, 0.5f, 0.2f));
+    EXPECT_EQ(Input::LastDevice(), InputDevice::Touch);
+    send(finger(SDL_FINGERUP, 3, 0.5f, 0.2f));
+    send(key(SDL_KEYUP, SDL_SCANCODE_TAB));
+    EXPECT_EQ(Input::LastDevice(), InputDevice::Touch) << "letting go is not using";
+    Input::NoteDevice(InputDevice::Keyboard);
 }
 
 }  // namespace

@@ -1,13 +1,19 @@
 #include "engine/platform/device_services.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include "build_info.h"
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 #include "overlay_internal.h"
 #include "sdl_services_internal.h"
 
@@ -16,10 +22,14 @@ namespace {
 constexpr Color kToastBack = Color::hex(0x1B1F24, 0.9f);
 constexpr Color kToastInk = Color::hex(0xF4F1EA);
 constexpr int kToastFontSize = 40;
-// Above the banner strip and above the row of buttons screens keep along their foot.
-constexpr float kToastLift = 380;
+// Where a toast may sit, its bottom edge above the screen's foot in 1920 x 1080 units, in the order tried:
+// above the banner and the row of buttons screens keep along their foot first. A toast never covers a
+// button or a number the player needs, so it takes the first of these clear of both.
+constexpr float kToastLifts[] = {380, 560, 730, 880, 200, 60};
+constexpr float kToastHeight = 84;
 
 bool gOffline = false;
+bool gDrawnWithoutWindow = false;
 
 struct ToastState {
     std::vector<std::string> history;
@@ -35,6 +45,64 @@ ToastState& toasts() {
     return s;
 }
 
+bool hasDigit(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// What a toast must leave in view: every shown control and every shown label with a number in it, on the
+// canvases below the toast's own.
+std::vector<Rect> keptInView(const Transform* toastCanvas) {
+    std::vector<Rect> out;
+    for (Canvas* c : Canvas::rootCanvasesInDrawOrder()) {
+        if (c->transform() == toastCanvas || !c->isActiveAndEnabled()) {
+            continue;
+        }
+        for (Selectable* b : c->gameObject()->GetComponentsInChildren<Selectable>()) {
+            if (const auto* rt = b->GetComponent<RectTransform>(); rt && b->isActiveAndEnabled()) {
+                out.push_back(rt->screenRect());
+            }
+        }
+        for (Text* t : c->gameObject()->GetComponentsInChildren<Text>()) {
+            if (const auto* rt = t->GetComponent<RectTransform>();
+                rt && t->isActiveAndEnabled() && hasDigit(t->text())) {
+                out.push_back(rt->screenRect());
+            }
+        }
+    }
+    return out;
+}
+
+float overlap(const Rect& a, const Rect& b) {
+    const float w = std::min(a.xMax(), b.xMax()) - std::max(a.x, b.x);
+    const float h = std::min(a.yMax(), b.yMax()) - std::max(a.y, b.y);
+    return w > 0 && h > 0 ? w * h : 0.0f;
+}
+
+// The first spot clear of everything the player needs, else the one that covers least.
+void placeToast(ToastState& s) {
+    RectTransform* pill = overlay::rect(s.pill.get());
+    const Vector2 size = pill->sizeDelta();
+    const std::vector<Rect> kept = keptInView(s.root ? s.root->transform() : nullptr);
+    float best = -1;
+    float bestLift = kToastLifts[0];
+    for (float lift : kToastLifts) {
+        pill->Place({0.5f, 0}, {0, lift}, size);
+        const Rect at = pill->screenRect();
+        float covered = 0;
+        for (const Rect& r : kept) {
+            covered += overlap(at, r);
+        }
+        if (best < 0 || covered < best) {
+            best = covered;
+            bestLift = lift;
+        }
+        if (covered == 0) {
+            break;
+        }
+    }
+    pill->Place({0.5f, 0}, {0, bestLift}, size);
+}
+
 // Takes the message away when its time is up, on unscaled time so a paused game still loses it.
 class ToastView : public Component {
 public:
@@ -45,6 +113,13 @@ public:
             if (s.pill) {
                 s.pill->SetActive(false);
             }
+        }
+    }
+    // After the screens moved this frame: a button or a number that came up under the toast moves it.
+    void LateUpdate() override {
+        ToastState& s = toasts();
+        if (!s.message.empty() && s.pill && s.pill->activeSelf()) {
+            placeToast(s);
         }
     }
 };
@@ -64,9 +139,10 @@ void drawToast(ToastState& s) {
     // Sized to the message: about half an em per character, with room at the ends.
     const float width =
         std::min(1700.0f, 0.56f * kToastFontSize * static_cast<float>(s.message.size()) + 110);
-    overlay::rect(s.pill.get())->Place({0.5f, 0}, {0, kToastLift}, {width, 84});
+    overlay::rect(s.pill.get())->Place({0.5f, 0}, {0, kToastLifts[0]}, {width, kToastHeight});
     s.label->setText(s.message);
     s.pill->SetActive(true);
+    placeToast(s);
 }
 
 }  // namespace
@@ -83,7 +159,34 @@ bool OpenURL(const std::string& url) {
         return true;
     }
     Debug::Log("open address: " + url);
-    return sdl_services::openUrl(url);
+    const char* path = std::getenv("PATH");
+    if (!canOpenAddresses(path ? path : "")) {
+        Debug::LogWarning("open address: no xdg-open on the PATH; " + url + " not opened");
+        Toast::show("No program here can open web pages");
+        return false;
+    }
+    if (!sdl_services::openUrl(url)) {
+        Toast::show("The page could not be opened");
+        return false;
+    }
+    Toast::show("Opening the page in your browser");
+    return true;
+}
+
+bool canOpenAddresses(std::string_view searchPath) {
+    std::size_t start = 0;
+    while (start <= searchPath.size()) {
+        const std::size_t end = std::min(searchPath.find(':', start), searchPath.size());
+        const std::string_view dir = searchPath.substr(start, end - start);
+        if (!dir.empty()) {
+            const std::string program = std::string(dir) + "/xdg-open";
+            if (::access(program.c_str(), X_OK) == 0) {
+                return true;
+            }
+        }
+        start = end + 1;
+    }
+    return false;
 }
 
 void Quit() {
@@ -109,9 +212,13 @@ void show(const std::string& message) {
     s.message = message;
     s.until = Time::unscaledTimeExact() + kSeconds;
     Debug::Log("toast: " + message);
-    if (!DeviceServices::headless()) {
+    if (!DeviceServices::headless() || gDrawnWithoutWindow) {
         drawToast(s);
     }
+}
+
+void setDrawnWithoutWindow(bool drawn) {
+    gDrawnWithoutWindow = drawn;
 }
 
 std::string current() {

@@ -47,6 +47,8 @@ InputState& state() {
     return s;
 }
 
+InputDevice gLastDevice = InputDevice::Keyboard;
+
 Axis& axis(std::string_view name) {
     auto& axes = state().axes;
     auto it = axes.find(name);
@@ -147,6 +149,14 @@ void Input::PressNav(UiNav nav) {
 
 void Input::PressBackKey() {
     state().backPressed = true;
+}
+
+InputDevice Input::LastDevice() {
+    return gLastDevice;
+}
+
+void Input::NoteDevice(InputDevice device) {
+    gLastDevice = device;
 }
 
 void Input::beginFrame() {

@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_kit.h"
 
 class Button;
 class Image;
@@ -20,10 +21,10 @@ inline constexpr int kToastOrder = 30010;
 
 // A root canvas laid out for 1920 x 1080, kept across scene loads.
 GameObject* canvas(const std::string& name, int sortingOrder);
-GameObject* object(const std::string& name, Transform* parent);
-RectTransform* rect(GameObject* g);
-Image* image(GameObject* g, Color color, const std::string& sprite, bool takesPointer);
-Text* text(GameObject* g, const std::string& value, int size, TextAnchor alignment, Color color);
+using ui::image;
+using ui::object;
+using ui::rect;
+using ui::text;
 Button* button(Transform* parent, const std::string& name, Vector2 anchor, Vector2 at, Vector2 size,
                Color color, const std::string& caption, Color ink);
 

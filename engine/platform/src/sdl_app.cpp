@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,10 @@
 #include "window_loss.h"
 
 namespace {
+
+// The window's fullscreen flag as the loop last set it, and what the game asked for (-1: nothing).
+bool gFullscreen = false;
+std::atomic<int> gFullscreenWanted{-1};
 
 constexpr float kFixedFrameTime = 1.0f / 60.0f;
 // Frames are paced to the display's refresh even when vsync does not block; this when it does not say.
@@ -139,6 +144,7 @@ struct SdlApp::Impl {
             return;
         }
         prefs.fullscreen = on;
+        gFullscreen = on;
         Debug::Log(on ? "fullscreen" : "windowed");
         updateViewport();
         rememberPrefs();
@@ -552,12 +558,16 @@ SdlApp::Result SdlApp::run(Engine& engine) {
     engine.hooks.render = present;
 
     SDL_Event e;
+    gFullscreen = (SDL_GetWindowFlags(m.window) & SDL_WINDOW_FULLSCREEN) != 0;
     while (!m.quit) {
         if (m.settings.beforeEvents) {
             m.settings.beforeEvents();
         }
         while (SDL_PollEvent(&e)) {
             m.handle(engine, e);
+        }
+        if (const int wanted = gFullscreenWanted.exchange(-1); wanted >= 0 && (wanted == 1) != gFullscreen) {
+            m.toggleFullscreen();
         }
         if (window_loss::lost()) {
             Debug::LogWarning(window_loss::kMessage);
@@ -647,6 +657,14 @@ void SdlApp::close() {
         SDL_Quit();
         m.videoUp = false;
     }
+}
+
+bool SdlApp::fullscreen() {
+    return gFullscreen;
+}
+
+void SdlApp::requestFullscreen(bool on) {
+    gFullscreenWanted = on ? 1 : 0;
 }
 
 void SdlApp::requestQuit() {

@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/input.h"
+#include "engine/platform/key_bindings.h"
 #include "input_kit.h"
 
 namespace {
@@ -116,10 +117,11 @@ struct SdlInput::Impl {
             return std::any_of(padButtons.begin(), padButtons.end(),
                                [button](const auto& held) { return held.second == button; });
         };
-        kit.stick().setKeys(down({SDL_SCANCODE_A, SDL_SCANCODE_LEFT}, SDL_CONTROLLER_BUTTON_DPAD_LEFT),
-                            down({SDL_SCANCODE_D, SDL_SCANCODE_RIGHT}, SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
-                            down({SDL_SCANCODE_W, SDL_SCANCODE_UP}, SDL_CONTROLLER_BUTTON_DPAD_UP),
-                            down({SDL_SCANCODE_S, SDL_SCANCODE_DOWN}, SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+        auto bound = [](SteerKey action) { return static_cast<SDL_Scancode>(KeyBindings::key(action)); };
+        kit.stick().setKeys(down({bound(SteerKey::Left), SDL_SCANCODE_LEFT}, SDL_CONTROLLER_BUTTON_DPAD_LEFT),
+                            down({bound(SteerKey::Right), SDL_SCANCODE_RIGHT}, SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
+                            down({bound(SteerKey::Up), SDL_SCANCODE_UP}, SDL_CONTROLLER_BUTTON_DPAD_UP),
+                            down({bound(SteerKey::Down), SDL_SCANCODE_DOWN}, SDL_CONTROLLER_BUTTON_DPAD_DOWN));
     }
 
     void openPad(int deviceIndex) {
@@ -193,6 +195,7 @@ bool SdlInput::handle(const SDL_Event& e) {
                 return true;
             }
             if (e.type == SDL_MOUSEBUTTONDOWN) {
+                Input::NoteDevice(InputDevice::Mouse);
                 m.kit.pointerDown(kMousePointer, m.mousePoint(e.button.x, e.button.y), false);
             } else {
                 m.kit.pointerUp(kMousePointer, m.mousePoint(e.button.x, e.button.y));
@@ -217,6 +220,7 @@ bool SdlInput::handle(const SDL_Event& e) {
             return true;
         }
         case SDL_FINGERDOWN:
+            Input::NoteDevice(InputDevice::Touch);
             m.kit.pointerDown(m.fingerPointer(e.tfinger.fingerId, true),
                               m.touchPoint(e.tfinger.x, e.tfinger.y), true);
             return true;
@@ -235,6 +239,11 @@ bool SdlInput::handle(const SDL_Event& e) {
         case SDL_KEYUP: {
             SDL_Scancode code = e.key.keysym.scancode;
             if (e.type == SDL_KEYDOWN) {
+                Input::NoteDevice(InputDevice::Keyboard);
+                // A key being bound in the settings is that and nothing else.
+                if (!e.key.repeat && KeyBindings::offerKey(code)) {
+                    return true;
+                }
                 // Menu moves repeat while the key is held; Alt+Enter belongs to the window.
                 if (std::optional<UiNav> nav = keyNav(code, e.key.keysym.mod)) {
                     if (!e.key.repeat || *nav != UiNav::Submit) {
@@ -264,6 +273,9 @@ bool SdlInput::handle(const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONUP: {
             auto button = static_cast<SDL_GameControllerButton>(e.cbutton.button);
             bool pressed = e.type == SDL_CONTROLLERBUTTONDOWN;
+            if (pressed) {
+                Input::NoteDevice(InputDevice::Gamepad);
+            }
             if (button == SDL_CONTROLLER_BUTTON_B && pressed) {
                 Input::PressBackKey();
             }
@@ -293,8 +305,11 @@ bool SdlInput::handle(const SDL_Event& e) {
 
 void SdlInput::publish() {
     Impl& m = *impl_;
-    m.kit.publish(m.padStick(SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY),
-                  m.padStick(SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY));
+    const Vector2 padTilt = m.padStick(SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY);
+    if (padTilt.magnitude() > 0) {
+        Input::NoteDevice(InputDevice::Gamepad);
+    }
+    m.kit.publish(padTilt, m.padStick(SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY));
 }
 
 void SdlInput::releaseAll() {

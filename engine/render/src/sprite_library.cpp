@@ -94,10 +94,6 @@ std::vector<std::string> SpriteLibrary::names() const {
 
 namespace {
 
-float dot(Vector2 a, Vector2 b) {
-    return a.x * b.x + a.y * b.y;
-}
-
 Vector2 rotate(Vector2 p, float degrees) {
     const float a = degrees * Mathf::Deg2Rad;
     const float c = std::cos(a), s = std::sin(a);
@@ -106,8 +102,8 @@ Vector2 rotate(Vector2 p, float degrees) {
 
 float segmentDistance(Vector2 p, Vector2 a, Vector2 b) {
     const Vector2 pa = p - a, ba = b - a;
-    const float bb = dot(ba, ba);
-    const float h = bb > 0 ? Mathf::Clamp01(dot(pa, ba) / bb) : 0.0f;
+    const float bb = Vector2::Dot(ba, ba);
+    const float h = bb > 0 ? Mathf::Clamp01(Vector2::Dot(pa, ba) / bb) : 0.0f;
     return (pa - ba * h).magnitude();
 }
 
@@ -218,13 +214,13 @@ void SpritePainter::polygon(const std::vector<Vector2>& points, Color color) {
         maxY = std::max(maxY, v.back().y);
     }
     paint(minX, minY, maxX, maxY, color, [&](Vector2 p) {
-        float d = dot(p - v[0], p - v[0]);
+        float d = Vector2::Dot(p - v[0], p - v[0]);
         float sign = 1.0f;
         for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
             const Vector2 e = v[j] - v[i];
             const Vector2 w = p - v[i];
-            const Vector2 b = w - e * Mathf::Clamp01(dot(w, e) / dot(e, e));
-            d = std::min(d, dot(b, b));
+            const Vector2 b = w - e * Mathf::Clamp01(Vector2::Dot(w, e) / Vector2::Dot(e, e));
+            d = std::min(d, Vector2::Dot(b, b));
             const bool c0 = p.y >= v[i].y, c1 = p.y<v[j].y, c2 = e.x * w.y> e.y * w.x;
             if ((c0 && c1 && c2) || (!c0 && !c1 && !c2)) {
                 sign = -sign;

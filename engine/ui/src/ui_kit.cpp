@@ -1,5 +1,7 @@
 #include "engine/ui/ui_kit.h"
 
+#include <algorithm>
+
 #include "engine/core/layers.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -19,8 +21,8 @@ RectTransform* rect(GameObject* g) {
     return g->GetComponent<RectTransform>();
 }
 
-GameObject* canvas(std::string name, int sortingOrder) {
-    GameObject* g = object(std::move(name), nullptr);
+GameObject* canvas(std::string name, int sortingOrder, Transform* parent) {
+    GameObject* g = object(std::move(name), parent);
     auto* c = g->AddComponent<Canvas>();
     c->uiScaleMode = Canvas::ScaleMode::ScaleWithScreenSize;
     c->referenceResolution = {1920, 1080};
@@ -50,6 +52,12 @@ Text* text(GameObject* g, std::string value, int size, TextAnchor alignment, Col
     return label;
 }
 
+int captionSize(std::string_view caption, float wanted, float width, float em) {
+    // A caption gets smaller rather than wrap.
+    const float fit = width / (em * static_cast<float>(std::max<std::size_t>(caption.size(), 1)));
+    return static_cast<int>(std::max(8.0f, std::min(wanted, fit)));
+}
+
 Button* button(Transform* parent, std::string name, Vector2 anchor, Vector2 at, Vector2 size, Color color,
                std::string caption, Color ink) {
     GameObject* g = object(std::move(name), parent);
@@ -58,8 +66,46 @@ Button* button(Transform* parent, std::string name, Vector2 anchor, Vector2 at, 
     auto* b = g->AddComponent<Button>();
     GameObject* label = object("Caption", g->transform());
     rect(label)->Stretch();
-    text(label, std::move(caption), static_cast<int>(size.y * 0.45f), TextAnchor::MiddleCenter, ink);
+    const int fontSize = captionSize(caption, size.y * 0.45f, size.x - 28);
+    text(label, std::move(caption), fontSize, TextAnchor::MiddleCenter, ink);
     return b;
+}
+
+bool shown(const Ref<GameObject>& g) {
+    return g && g->activeSelf();
+}
+
+void show(const Ref<GameObject>& g, bool visible) {
+    if (g) {
+        g->SetActive(visible);
+    }
+}
+
+void hide(const Ref<GameObject>& g) {
+    show(g, false);
+}
+
+void setText(const Ref<Text>& label, std::string value) {
+    if (label) {
+        label->setText(std::move(value));
+    }
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return s;
+}
+
+std::string thousands(long long n) {
+    std::string digits = std::to_string(n < 0 ? -n : n);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
+        digits.insert(static_cast<std::size_t>(at), ",");
+    }
+    return n < 0 ? "-" + digits : digits;
 }
 
 }  // namespace ui

@@ -12,6 +12,7 @@
 #include "game/content/decor/decor_models.h"
 #include "game/content/decor/decor_scenes.h"
 #include "game/content/templates/field_layout.h"
+#include "game/frontend/input_hint.h"
 #include "game/frontend/menu_camera.h"
 #include "game/widgets/gif_anim.h"
 #include "game/widgets/image_open_close.h"
@@ -156,6 +157,7 @@ void BuildMenuDecor(Transform* canvas) {
         GameObject* call = ui::object("TapToPlay", screen);
         ui::rect(call)->Place(button->anchorMin(), button->anchoredPosition() + Vector2{0, 150}, {600, 64});
         Text* text = ui::text(call, "TAP TO PLAY", 44, TextAnchor::MiddleCenter, Color::red());
+        call->AddComponent<InputHint>()->words = [](InputDevice d) { return ui::upper(input_hint::play(d)); };
         text->fontStyle = FontStyle::Bold;
         text->raycastTarget = false;
         auto* blink = call->AddComponent<Image_Open_Close>();

@@ -14,6 +14,7 @@
 #include "game/content/decor/decor_scenes.h"
 #include "game/content/templates/field_layout.h"
 #include "game/content/templates/scenery.h"
+#include "game/frontend/input_hint.h"
 #include "game/widgets/gif_anim.h"
 #include "game/widgets/image_open_close.h"
 #include "game/widgets/move_car.h"
@@ -120,6 +121,7 @@ void buildSteerHint(Transform* hudPanel) {
     GameObject* label = ui::object("HintLabel", hint->transform());
     ui::rect(label)->Place({0.5f, 0}, {0, -40}, {900, 80});
     Text* text = ui::text(label, "DRAG TO STEER", 58, TextAnchor::MiddleCenter, Color::red());
+    label->AddComponent<InputHint>()->words = [](InputDevice d) { return ui::upper(input_hint::steer(d)); };
     text->fontStyle = FontStyle::Bold;
     text->raycastTarget = false;
     auto* blink = label->AddComponent<Image_Open_Close>();

@@ -10,17 +10,22 @@
 #include "engine/core/scene.h"
 #include "engine/platform/save_store.h"
 #include "engine/render/render_world.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "game/content/art/model_parts.h"
 #include "game/content/audio/match_audio.h"
 #include "game/content/decor/decor_scenes.h"
 #include "game/content/screens/end_screens.h"
+#include "game/content/screens/help_card.h"
 #include "game/content/screens/hud.h"
+#include "game/content/screens/menu_kit.h"
 #include "game/content/screens/pause_panel.h"
 #include "game/content/screens/quality_row.h"
 #include "game/content/screens/revive_panel.h"
 #include "game/content/screens/save_notice.h"
+#include "game/content/screens/start_countdown.h"
 #include "game/content/templates/effects.h"
 #include "game/content/templates/field_layout.h"
 #include "game/content/templates/field_templates.h"
@@ -28,6 +33,7 @@
 #include "game/content/templates/scenery.h"
 #include "game/content/templates/vehicle_templates.h"
 #include "game/data/load_capacity.h"
+#include "game/frontend/menu_focus.h"
 #include "game/match/game_manager.h"
 #include "game/match/runtime_object_placement.h"
 #include "game/vehicles/simple_follow_cam.h"
@@ -81,6 +87,38 @@ GameObject* buildCamera() {
     follow->yOffset = kFollowOffset.y;
     follow->zOffset = kFollowOffset.z;
     return g;
+}
+
+// The controls card from the pause panel: a "?" in the card's corner. The card lives inside the pause
+// panel, so resuming closes it too.
+HelpCard addPauseHelp(const PausePanel& pause) {
+    Transform* card = pause.panel ? pause.panel->transform()->Find("Card") : nullptr;
+    if (!card) {
+        return {};
+    }
+    HelpCard help = BuildHelpCard(pause.panel->transform(), nullptr);
+    Button* open = menu::iconButton(card, "HelpButton", {0, 1}, {80, -80}, 96, menu::kChip, "");
+    menu::label(open->transform(), "Mark", "?", 58, {0.5f, 0.5f}, {0, 0}, {96, 96}, menu::kInk);
+    GameObject* dialog = help.dialog;
+    menu::onClick(open, [dialog] { dialog->SetActive(true); });
+    return help;
+}
+
+// Keys and the pad work the match's cards as they do the menu's: the front one takes the focus, on its safe
+// or main choice.
+void buildMatchFocus(GameManager& gm, const PausePanel& pause, const HelpCard& help) {
+    using menu::focusLayer;
+    using menu::selectableAt;
+    auto selectableOf = [](GameObject* g) { return g ? g->GetComponent<Selectable>() : nullptr; };
+    MenuFocus* focus = menu::focusCanvas("FocusCanvas", 40);
+    focus->layers.push_back(focusLayer(help.dialog, {selectableAt(help.dialog, "Card/Ok")}));
+    focus->layers.push_back(focusLayer(pause.confirm, {selectableOf(pause.cancelQuitButton)}));
+    focus->layers.push_back(focusLayer(pause.panel, {selectableOf(pause.resumeButton)}));
+    focus->layers.push_back(
+        focusLayer(gm.GameOverPanel.get(), {selectableAt(gm.GameOverPanel.get(), "Card/HomeButton")}));
+    focus->layers.push_back(focusLayer(gm.sellPanel.get(), {selectableOf(gm.Sell_BTN_Obj.get())}));
+    focus->layers.push_back(
+        focusLayer(gm.RevivePanel.get(), {selectableAt(gm.RevivePanel.get(), "Card/BT_Revive")}));
 }
 
 void buildPlayArea() {
@@ -166,6 +204,9 @@ void buildPlayArea() {
     BuildPlayAreaDecor(hud.gamePanel->transform());
     PausePanel pause = BuildPausePanel(hud.canvas->transform(), hud.gamePanel->transform());
     AddQualityRow(pause);
+    HelpCard help = addPauseHelp(pause);
+    BuildStartCountdown();
+    buildMatchFocus(*gm, pause, help);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "game/content/scenes/play_area_scene.h"
 #include "game/content/scenes/scenes.h"
 #include "game/content/screens/ads_content.h"
+#include "game/content/screens/help_card.h"
+#include "game/content/screens/menu_kit.h"
 #include "game/content/screens/menu_screens.h"
 #include "game/content/screens/menu_settings.h"
 #include "game/content/screens/menu_showroom.h"
@@ -72,48 +74,31 @@ void buildCamera(const Showroom& room, const FieldRect& field) {
     view->farmTarget = {midX - 8, 0, field.maxZ + 10};
 }
 
-Selectable* selectable(GameObject* root, std::string_view path) {
-    Transform* t = root ? root->transform()->Find(path) : nullptr;
-    return t ? t->gameObject()->GetComponent<Selectable>() : nullptr;
-}
-
 // Keys and the gamepad move a ring between the controls of the screen in front.
 void buildFocus(Splash& menu) {
-    GameObject* canvas = ui::canvas("FocusCanvas", 40);
-    GameObject* ring = ui::object("FocusRing", canvas->transform());
-    ui::image(ring, Color::hex(0xF6C12B), "pill_frame", false);
-    ring->SetActive(false);
-    auto* focus = canvas->AddComponent<MenuFocus>();
-    focus->ring = ui::rect(ring);
-    auto layer = [&](const Ref<GameObject>& root, std::vector<Selectable*> preferred) {
-        MenuFocus::Layer l;
-        l.root = root;
-        for (Selectable* s : preferred) {
-            if (s) {
-                l.preferred.emplace_back(s);
-            }
-        }
-        return l;
-    };
+    using content::menu::focusLayer;
+    using content::menu::selectableAt;
+    MenuFocus* focus = content::menu::focusCanvas("FocusCanvas", 40);
     for (const Ref<GameObject>* dialog :
          {&menu.loading_obj, &menu.not_enough_Obj, &menu.Quit_Obj, &menu.RateUS_Dialog, &menu.MoreGamesDialog,
-          &menu.buy_Obj, &menu.forcefully_Buy_Obj, &menu.commingSoon_Obj}) {
+          &menu.buy_Obj, &menu.forcefully_Buy_Obj, &menu.commingSoon_Obj, &menu.Help_Obj}) {
         GameObject* d = dialog->get();
-        focus->layers.push_back(layer(
-            *dialog, {selectable(d, "Card/Yes"), selectable(d, "Card/Ok"), selectable(d, "Card/OkButton")}));
+        // The safe answer first: STAY, not QUIT; CANCEL, not BUY.
+        focus->layers.push_back(
+            focusLayer(d, {selectableAt(d, "Card/No"), selectableAt(d, "Card/Ok"),
+                           selectableAt(d, "Card/OkButton"), selectableAt(d, "Card/Yes")}));
     }
     GameObject* settings = menu.Setting_Obj.get();
-    focus->layers.push_back(layer(menu.Setting_Obj, {selectable(settings, "Card/Rows/SoundRow/BT_Sound")}));
+    focus->layers.push_back(focusLayer(settings, {selectableAt(settings, "Card/Rows/SoundRow/BT_Sound")}));
     GameObject* selection = menu.Selection_Obj.get();
-    MenuFocus::Layer browse =
-        layer(menu.Selection_Obj,
-              {selectable(selection, "UI_PlayerVehicle/buy_object/BuyButton"),
-               menu.LVL_Select_BTN ? menu.LVL_Select_BTN->GetComponent<Selectable>() : nullptr});
+    MenuFocus::Layer browse = focusLayer(
+        selection, {selectableAt(selection, "UI_PlayerVehicle/buy_object/BuyButton"),
+                    menu.LVL_Select_BTN ? menu.LVL_Select_BTN->GetComponent<Selectable>() : nullptr});
     browse.previous = menu.prevBtn;
     browse.next = menu.nextBtn;
     focus->layers.push_back(browse);
     focus->layers.push_back(
-        layer(menu.Splash_Obj, {selectable(menu.Splash_Obj.get(), "SingleUse_Obj/PlayButton")}));
+        focusLayer(menu.Splash_Obj.get(), {selectableAt(menu.Splash_Obj.get(), "SingleUse_Obj/PlayButton")}));
 }
 
 void BuildSplash() {
@@ -137,6 +122,13 @@ void BuildSplash() {
     auto* menu = canvas->AddComponent<Splash>();
     Transform* upgradeSpot = BuildMenuScreens(canvas->transform(), *menu, world);
     BuildSettingsPanel(canvas->transform(), *menu);
+    Splash* m = menu;
+    menu->Help_Obj =
+        BuildHelpCard(canvas->transform(), [m] {
+            if (GameObject* back = (m->helpFromSettings ? m->Setting_Obj : m->Splash_Obj).get()) {
+                back->SetActive(true);
+            }
+        }).dialog;
     // The upgrade panel takes its place in the garage; its not-enough-coins dialog is the garage's own.
     const UpgradePanel shop = BuildUpgradePanel(canvas->transform(), room.stage->transform());
     shop.panel->transform()->SetParent(upgradeSpot, false);

@@ -8,12 +8,15 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/platform/device_services.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_kit.h"
 #include "game/content/templates/vehicle_templates.h"
 #include "game/data/level_manager.h"
+#include "game/frontend/rate_us_share.h"
 
 namespace content {
 
@@ -270,14 +273,21 @@ void buildReel(AdFormat format, Transform* area) {
         ui::rect(mask)->setPivot({1.0f - side, 0.5f});
         ui::image(mask, LocalAdProvider::kBackdrop, "", false);
     }
-    label(area, "Headline", {0.5f, 1}, {0, -10}, {1700, 90}, headline, 56, kInk);
+    // One line each, however long the level's crops make them: the title never wraps into the picture.
+    label(area, "Headline", {0.5f, 1}, {0, -10}, {1700, 90}, headline,
+          ui::captionSize(headline, 56, 1700, 0.6f), kInk);
     const std::string caption =
         format == AdFormat::RewardedVideo
             ? "The " + std::string(def.name) + " cuts a field clean. Watch to the end!"
             : "Ten fields, ten vehicles. Drive the " + std::string(def.name) + "!";
-    label(area, "Caption", {0.5f, 0}, {0, 10}, {1700, 90}, caption, 48, kInk);
+    label(area, "Caption", {0.5f, 0}, {0, 10}, {1700, 90}, caption, ui::captionSize(caption, 48, 1700, 0.6f),
+          kInk);
     if (format == AdFormat::Interstitial) {
+        // The ad's click: the game's store page, and a toast says it is opening (or why it cannot).
         GameObject* play = box(frame, "PlayNow", {1, 0}, {-30, 30}, {360, 100}, kGold, "pill");
+        play->GetComponent<Image>()->raycastTarget = true;
+        auto* press = play->AddComponent<Button>();
+        press->onClick.addListener(press, [] { Application::OpenURL(RateUS_Share::appDetailsAddress()); });
         label(play->transform(), "Caption", {0.5f, 0.5f}, {0, 0}, {360, 100}, "PLAY NOW", 50, kDarkInk);
     }
 }

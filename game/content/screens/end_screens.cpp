@@ -17,6 +17,7 @@
 #include "engine/ui/text.h"
 #include "game/content/art/model_parts.h"
 #include "game/content/art/palette.h"
+#include "game/content/screens/result_card.h"
 #include "game/content/templates/vehicle_templates.h"
 #include "game/data/level_manager.h"
 #include "game/match/game_manager.h"
@@ -36,25 +37,12 @@ constexpr float kShopStep = 7.0f;
 
 using namespace screen;
 
-GameObject* uiObject(std::string name, Transform* parent) {
-    return ui::object(std::move(name), parent);
-}
-RectTransform* rectOf(GameObject* g) {
-    return ui::rect(g);
-}
-Image* addImage(GameObject* g, Color color, std::string sprite, bool takesPointer = false) {
-    return ui::image(g, color, std::move(sprite), takesPointer);
-}
-Text* addText(GameObject* g, std::string text, int size, TextAnchor alignment, Color color) {
-    return ui::text(g, std::move(text), size, alignment, color);
-}
-
 // A label at `at` from its anchor in `parent`; its pivot sits on the anchor.
 Text* label(Transform* parent, std::string name, std::string text, int size, Vector2 anchor, Vector2 at,
             Vector2 box, Color color, TextAnchor alignment = TextAnchor::MiddleCenter) {
-    GameObject* g = uiObject(std::move(name), parent);
-    rectOf(g)->Place(anchor, at, box);
-    return addText(g, std::move(text), size, alignment, color);
+    GameObject* g = ui::object(std::move(name), parent);
+    ui::rect(g)->Place(anchor, at, box);
+    return ui::text(g, std::move(text), size, alignment, color);
 }
 
 CountAnimation* addCounter(GameObject* g, CountAnimation::UIType type) {
@@ -65,13 +53,13 @@ CountAnimation* addCounter(GameObject* g, CountAnimation::UIType type) {
 
 Button* button(Transform* parent, std::string name, Vector2 anchor, Vector2 at, Vector2 size, Color color,
                std::string icon, std::string caption, bool amountLine = false) {
-    GameObject* g = uiObject(std::move(name), parent);
-    rectOf(g)->Place(anchor, at, size);
-    addImage(g, color, "pill", true);
+    GameObject* g = ui::object(std::move(name), parent);
+    ui::rect(g)->Place(anchor, at, size);
+    ui::image(g, color, "pill", true);
     auto* b = g->AddComponent<Button>();
-    GameObject* glyph = uiObject("Icon", g->transform());
-    rectOf(glyph)->Place({0, 0.5f}, {30, 0}, {64, 64});
-    addImage(glyph, kInk, std::move(icon));
+    GameObject* glyph = ui::object("Icon", g->transform());
+    ui::rect(glyph)->Place({0, 0.5f}, {30, 0}, {64, 64});
+    ui::image(glyph, kInk, std::move(icon), false);
     // Room under the caption for an amount, when the button shows one.
     const float captionY = amountLine ? 14.0f : 0.0f;
     label(g->transform(), "Caption", std::move(caption), 34, {0.5f, 0.5f}, {30, captionY}, {size.x - 120, 44},
@@ -108,13 +96,13 @@ void buildShop(Transform* parent, int level) {
 void buildSellScreen(Transform* canvas, GameManager& gm) {
     // A strip along the bottom, as wide as the screen allows, so the shop stays in view above it; it stands
     // on the banner's height, so the ad hides none of its counts.
-    GameObject* panel = uiObject("SellPanel", canvas);
-    rectOf(panel)->setAnchorMin({0, 0});
-    rectOf(panel)->setAnchorMax({1, 0});
-    rectOf(panel)->setPivot({0.5f, 0});
-    rectOf(panel)->setSizeDelta({-60, 400});
-    rectOf(panel)->setAnchoredPosition({0, kStandardBannerHeight + 10});
-    addImage(panel, kCard, "rounded_panel", true);
+    GameObject* panel = ui::object("SellPanel", canvas);
+    ui::rect(panel)->setAnchorMin({0, 0});
+    ui::rect(panel)->setAnchorMax({1, 0});
+    ui::rect(panel)->setPivot({0.5f, 0});
+    ui::rect(panel)->setSizeDelta({-60, 400});
+    ui::rect(panel)->setAnchoredPosition({0, kStandardBannerHeight + 10});
+    ui::image(panel, kCard, "rounded_panel", true);
     Transform* t = panel->transform();
 
     label(t, "Title", "SELL YOUR HARVEST", 48, {0.5f, 1}, {0, -24}, {900, 56}, kGold);
@@ -130,18 +118,18 @@ void buildSellScreen(Transform* canvas, GameManager& gm) {
           {(kBox + kGap) * kSellBoxes, 34}, kInk, TextAnchor::MiddleLeft);
     label(t, "LoadsHint", "filled this match / needed for the level", 22, {0, 1}, {320, -128},
           {(kBox + kGap) * kSellBoxes, 30}, kInk, TextAnchor::MiddleLeft);
-    GameObject* row = uiObject("TargetBoxes", t);
-    rectOf(row)->Place({0, 1}, {320, -168}, {(kBox + kGap) * kSellBoxes, 180});
+    GameObject* row = ui::object("TargetBoxes", t);
+    ui::rect(row)->Place({0, 1}, {320, -168}, {(kBox + kGap) * kSellBoxes, 180});
     for (int i = 0; i < kSellBoxes; ++i) {
-        GameObject* box = uiObject("TargetBox_" + std::to_string(i + 1), row->transform());
-        rectOf(box)->Place({0, 1}, {(kBox + kGap) * static_cast<float>(i), 0}, {kBox, 180});
-        addImage(box, kTrack, "panel");
-        GameObject* icon = uiObject("targetImg", box->transform());
-        rectOf(icon)->Place({0.5f, 1}, {0, -14}, {72, 72});
-        gm.targetImg.emplace_back(addImage(icon, Color::white(), ""));
-        GameObject* count = uiObject("targetText", box->transform());
-        rectOf(count)->Place({0.5f, 0}, {0, 16}, {kBox, 56});
-        addText(count, "0 / 0", 22, TextAnchor::MiddleCenter, kInk);
+        GameObject* box = ui::object("TargetBox_" + std::to_string(i + 1), row->transform());
+        ui::rect(box)->Place({0, 1}, {(kBox + kGap) * static_cast<float>(i), 0}, {kBox, 180});
+        ui::image(box, kTrack, "panel", false);
+        GameObject* icon = ui::object("targetImg", box->transform());
+        ui::rect(icon)->Place({0.5f, 1}, {0, -14}, {72, 72});
+        gm.targetImg.emplace_back(ui::image(icon, Color::white(), "", false));
+        GameObject* count = ui::object("targetText", box->transform());
+        ui::rect(count)->Place({0.5f, 0}, {0, 16}, {kBox, 56});
+        ui::text(count, "0 / 0", 22, TextAnchor::MiddleCenter, kInk);
         gm.targetText.emplace_back(addCounter(count, CountAnimation::UIType::TargetText));
         box->SetActive(false);
         gm.TargetBoxes.emplace_back(box);
@@ -157,59 +145,59 @@ void buildSellScreen(Transform* canvas, GameManager& gm) {
 }
 
 void buildResultScreen(Transform* canvas, GameManager& gm) {
-    GameObject* panel = uiObject("GameOverPanel", canvas);
-    rectOf(panel)->Stretch();
+    GameObject* panel = ui::object("GameOverPanel", canvas);
+    ui::rect(panel)->Stretch();
     // The dim takes every press, so nothing under the result screen can be worked.
-    addImage(panel, kDim, "", true);
+    ui::image(panel, kDim, "", true);
 
     // Opaque, so the sell screen under it does not read through.
-    GameObject* card = uiObject("Card", panel->transform());
-    rectOf(card)->Place({0.5f, 0.5f}, {0, 0}, {980, 880});
-    addImage(card, kSolidCard, "rounded_panel", true);
+    GameObject* card = ui::object("Card", panel->transform());
+    ui::rect(card)->Place({0.5f, 0.5f}, {0, 0}, {980, 880});
+    ui::image(card, kSolidCard, "rounded_panel", true);
     Transform* c = card->transform();
 
     auto headline = [&](const char* name, const char* text, Color color) {
-        Text* h = label(c, name, text, 72, {0.5f, 1}, {0, -80}, {900, 96}, color);
+        Text* h = label(c, name, text, 72, {0.5f, 1}, {0, -70}, {900, 96}, color);
         h->gameObject()->SetActive(false);
         return h->gameObject();
     };
     gm.lvlCompText = headline("lvlCompText", "LEVEL COMPLETE!", kGold);
     gm.TimeOut_TXT = headline("TimeOut_TXT", "TIME'S UP!", kInk);
     gm.GameOverText = headline("GameOverText", "GAME OVER", kWarn);
-    // Clear of the headline's descenders.
-    gm.failReasonText = label(c, "failReasonText", "", 34, {0.5f, 1}, {0, -186}, {900, 44}, kWarn);
+    // Clear of the headline's descenders; the crash says why it ended, under the place and the unlock.
+    gm.failReasonText = label(c, "failReasonText", "", 30, {0.5f, 1}, {0, -160}, {900, 38}, kWarn);
 
     // A ribbon under the headline that sweeps full from the match's pickups; its end is authored here.
-    GameObject* ribbon = uiObject("sliderText", c);
-    rectOf(ribbon)->Place({0.5f, 1}, {0, -242}, {620, 10});
-    addImage(ribbon, kTrack, "pill");
-    GameObject* ribbonFill = uiObject("Fill", ribbon->transform());
-    rectOf(ribbonFill)->Stretch();
-    addImage(ribbonFill, kGold, "pill");
+    GameObject* ribbon = ui::object("sliderText", c);
+    ui::rect(ribbon)->Place({0.5f, 1}, {0, -290}, {620, 10});
+    ui::image(ribbon, kTrack, "pill", false);
+    GameObject* ribbonFill = ui::object("Fill", ribbon->transform());
+    ui::rect(ribbonFill)->Stretch();
+    ui::image(ribbonFill, kGold, "pill", false);
     auto* ribbonSlider = ribbon->AddComponent<Slider>();
-    ribbonSlider->fillRect = rectOf(ribbonFill);
+    ribbonSlider->fillRect = ui::rect(ribbonFill);
     ribbonSlider->setInteractable(false);
     CountAnimation* sweep = addCounter(ribbon, CountAnimation::UIType::Slider);
     sweep->maxValue = 100;
     sweep->originalValue = 100;
     gm.sliderText = sweep;
 
-    label(c, "ProgressCaption", "LEVEL PROGRESS", 30, {0.5f, 1}, {0, -280}, {700, 40}, kInk);
-    GameObject* bar = uiObject("progressBar", c);
-    rectOf(bar)->Place({0.5f, 1}, {0, -328}, {760, 44});
-    addImage(bar, kTrack, "pill");
-    GameObject* fill = uiObject("Fill", bar->transform());
-    rectOf(fill)->Stretch({4, 4}, {-4, -4});
-    addImage(fill, kGreen, "pill");
+    label(c, "ProgressCaption", "LEVEL PROGRESS", 30, {0.5f, 1}, {0, -310}, {700, 40}, kInk);
+    GameObject* bar = ui::object("progressBar", c);
+    ui::rect(bar)->Place({0.5f, 1}, {0, -356}, {760, 44});
+    ui::image(bar, kTrack, "pill", false);
+    GameObject* fill = ui::object("Fill", bar->transform());
+    ui::rect(fill)->Stretch({4, 4}, {-4, -4});
+    ui::image(fill, kGreen, "pill", false);
     auto* progress = bar->AddComponent<Slider>();
-    progress->fillRect = rectOf(fill);
+    progress->fillRect = ui::rect(fill);
     progress->setInteractable(false);
     gm.progressBar = addCounter(bar, CountAnimation::UIType::Slider);
 
-    label(c, "CoinsCaption", "COINS EARNED", 30, {0.5f, 1}, {0, -410}, {700, 40}, kInk);
-    GameObject* coinIcon = uiObject("CoinIcon", c);
-    rectOf(coinIcon)->Place({0.5f, 1}, {-200, -470}, {84, 84});
-    addImage(coinIcon, Color::white(), "icon_coin");
+    label(c, "CoinsCaption", "COINS EARNED", 30, {0.5f, 1}, {0, -420}, {700, 40}, kInk);
+    GameObject* coinIcon = ui::object("CoinIcon", c);
+    ui::rect(coinIcon)->Place({0.5f, 1}, {-200, -470}, {84, 84});
+    ui::image(coinIcon, Color::white(), "icon_coin", false);
     Text* coins =
         label(c, "coinsText", "0", 84, {0.5f, 1}, {40, -462}, {360, 100}, kGold, TextAnchor::MiddleLeft);
     gm.coinsText = addCounter(coins->gameObject(), CountAnimation::UIType::Text);
@@ -228,6 +216,7 @@ void buildResultScreen(Transform* canvas, GameManager& gm) {
     gm.M_Collect_coinsText =
         label(home->transform(), "M_Collect_coinsText", "0", 30, {0.5f, 0.5f}, {30, -26}, {300, 40}, kGold);
 
+    BuildResultCardExtras(c, gm);
     panel->SetActive(false);
     gm.GameOverPanel = panel;
 }
@@ -263,13 +252,7 @@ void BuildEndScreens(GameManager& gm, const std::vector<GameObject*>& environmen
         gm.Sell_Tractor_POS.emplace_back(spot->transform());
     }
 
-    GameObject* canvasObject = uiObject("EndScreens", nullptr);
-    auto* canvas = canvasObject->AddComponent<Canvas>();
-    canvas->uiScaleMode = Canvas::ScaleMode::ScaleWithScreenSize;
-    canvas->referenceResolution = {1920, 1080};
-    canvas->matchWidthOrHeight = 0.5f;
-    canvas->sortingOrder = kEndScreensSortingOrder;
-    rectOf(canvasObject)->Stretch();
+    GameObject* canvasObject = ui::canvas("EndScreens", kEndScreensSortingOrder);
 
     // The result screen after the sell screen: drawn over it when both are up.
     buildSellScreen(canvasObject->transform(), gm);

@@ -34,32 +34,18 @@ constexpr float kBoxRight = -110.0f;
 constexpr Vector2 kBoxSize{300, 64};
 constexpr float kLeaderStickOut = 24.0f;
 
-GameObject* uiObject(std::string name, Transform* parent) {
-    return ui::object(std::move(name), parent);
-}
-RectTransform* rectOf(GameObject* g) {
-    return ui::rect(g);
-}
-Image* addImage(GameObject* g, Color color, std::string sprite = {}) {
-    return ui::image(g, color, std::move(sprite));
-}
-// Labels never take a press meant for the stick or a button below them.
-Text* addText(GameObject* g, std::string text, int size, TextAnchor alignment, Color color) {
-    return ui::text(g, std::move(text), size, alignment, color);
-}
-
 // A label that fills its parent, inset by `inset` on every side.
 Text* fillLabel(Transform* parent, std::string name, std::string text, int size, TextAnchor alignment,
                 Color color, float inset = 0) {
-    GameObject* g = uiObject(std::move(name), parent);
-    rectOf(g)->Stretch({inset, inset}, {-inset, -inset});
-    return addText(g, std::move(text), size, alignment, color);
+    GameObject* g = ui::object(std::move(name), parent);
+    ui::rect(g)->Stretch({inset, inset}, {-inset, -inset});
+    return ui::text(g, std::move(text), size, alignment, color);
 }
 
 void buildClock(Transform* panel, Hud& hud) {
-    GameObject* box = uiObject("TimeBox", panel);
-    rectOf(box)->Place({0.5f, 1}, {0, -24}, {240, 88});
-    addImage(box, Color::hex(0xF1E6C8, 0.92f), "rounded_panel")->raycastTarget = false;
+    GameObject* box = ui::object("TimeBox", panel);
+    ui::rect(box)->Place({0.5f, 1}, {0, -24}, {240, 88});
+    ui::image(box, Color::hex(0xF1E6C8, 0.92f), "rounded_panel", false);
     auto* pulse = box->AddComponent<Animation>();
     pulse->playAutomatically = false;
     pulse->AddClip(AnimationClip::Pulse("pulse", 0.5f, 0.15f));
@@ -69,13 +55,13 @@ void buildClock(Transform* panel, Hud& hud) {
 
 // Under the clock: the pickups of this match against the level's target, with what it counts.
 void buildLevelProgress(Transform* panel, Hud& hud) {
-    GameObject* frame = uiObject("LevelProgress", panel);
-    rectOf(frame)->Place({0.5f, 1}, {0, -124}, {640, 60});
-    addImage(frame, kPanel, "pill_frame")->raycastTarget = false;
+    GameObject* frame = ui::object("LevelProgress", panel);
+    ui::rect(frame)->Place({0.5f, 1}, {0, -124}, {640, 60});
+    ui::image(frame, kPanel, "pill_frame", false);
 
-    GameObject* bar = uiObject("LVL_Progressbar", frame->transform());
-    rectOf(bar)->Stretch({6, 6}, {-6, -6});
-    Image* fill = addImage(bar, paint::kMeadowGreen.color, "pill");
+    GameObject* bar = ui::object("LVL_Progressbar", frame->transform());
+    ui::rect(bar)->Stretch({6, 6}, {-6, -6});
+    Image* fill = ui::image(bar, paint::kMeadowGreen.color, "pill");
     fill->type = Image::Type::Filled;
     fill->fillMethod = Image::FillMethod::Horizontal;
     fill->fillOrigin = 0;
@@ -83,9 +69,9 @@ void buildLevelProgress(Transform* panel, Hud& hud) {
     fill->raycastTarget = false;
     hud.progressBar = fill;
     fillLabel(frame->transform(), "Caption", "CROPS TO COMPLETE", 28, TextAnchor::MiddleLeft, kInk, 24);
-    GameObject* count = uiObject("LVL_Progress_TXT", frame->transform());
-    rectOf(count)->Stretch({24, 0}, {-24, 0});
-    hud.progressText = addText(count, "0/0", 34, TextAnchor::MiddleRight, kInk);
+    GameObject* count = ui::object("LVL_Progress_TXT", frame->transform());
+    ui::rect(count)->Stretch({24, 0}, {-24, 0});
+    hud.progressText = ui::text(count, "0/0", 34, TextAnchor::MiddleRight, kInk);
 }
 
 // Luminance decides whether a box's label reads in dark or light ink.
@@ -165,8 +151,8 @@ private:
 };
 
 void buildStandings(Transform* panel, Hud& hud) {
-    GameObject* standings = uiObject("Standings", panel);
-    rectOf(standings)->Stretch();
+    GameObject* standings = ui::object("Standings", panel);
+    ui::rect(standings)->Stretch();
     Transform* s = standings->transform();
 
     auto* look = standings->AddComponent<StandingsLook>();
@@ -178,29 +164,29 @@ void buildStandings(Transform* panel, Hud& hud) {
         hud.xPosOfBoxes.push_back(kBoxRight - kBoxSize.x - (r == 0 ? kLeaderStickOut : 0.0f));
 
         // The place itself: the box that slides in beside it holds that rank.
-        GameObject* badge = uiObject("Rank_" + std::to_string(r + 1), s);
-        rectOf(badge)->Place({1, 1}, {-24, y}, {72, kBoxSize.y});
-        addImage(badge, r == 0 ? Color::hex(0xE8B923) : kPanel, "circle")->raycastTarget = false;
+        GameObject* badge = ui::object("Rank_" + std::to_string(r + 1), s);
+        ui::rect(badge)->Place({1, 1}, {-24, y}, {72, kBoxSize.y});
+        ui::image(badge, r == 0 ? Color::hex(0xE8B923) : kPanel, "circle", false);
         fillLabel(badge->transform(), "Rank", std::to_string(r + 1), 36, TextAnchor::MiddleCenter,
                   r == 0 ? kDarkInk : kInk);
         badge->SetActive(false);
         look->badges[static_cast<std::size_t>(r)] = badge;
     }
     for (int slot = 0; slot < kStandingsSlots; ++slot) {
-        GameObject* box = uiObject("CollectionBox_" + std::to_string(slot + 1), s);
+        GameObject* box = ui::object("CollectionBox_" + std::to_string(slot + 1), s);
         // Every box starts on its own slot's row; the ranking moves it from there.
-        rectOf(box)->Place({1, 1}, {kBoxRight, hud.yPosOfBoxes[static_cast<std::size_t>(slot)]}, kBoxSize);
+        ui::rect(box)->Place({1, 1}, {kBoxRight, hud.yPosOfBoxes[static_cast<std::size_t>(slot)]}, kBoxSize);
         const auto k = static_cast<std::size_t>(slot);
-        Image* fill = addImage(box, waiting, "rounded_panel");
+        Image* fill = ui::image(box, waiting, "rounded_panel");
         fill->raycastTarget = false;
         const std::string who = slot == 0 ? "YOU" : "RIVAL " + std::to_string(slot);
-        GameObject* name = uiObject("Name", box->transform());
+        GameObject* name = ui::object("Name", box->transform());
         // Room for the longest rival's name beside the widest share ("100.00%") on one line each.
-        rectOf(name)->Stretch({16, 0}, {-110, 0});
-        Text* nameText = addText(name, who, 26, TextAnchor::MiddleLeft, kDarkInk);
-        GameObject* percent = uiObject("collectionText", box->transform());
-        rectOf(percent)->Stretch({110, 0}, {-16, 0});
-        hud.collectionText[k] = addText(percent, "0.00%", 32, TextAnchor::MiddleRight, kDarkInk);
+        ui::rect(name)->Stretch({16, 0}, {-110, 0});
+        Text* nameText = ui::text(name, who, 26, TextAnchor::MiddleLeft, kDarkInk);
+        GameObject* percent = ui::object("collectionText", box->transform());
+        ui::rect(percent)->Stretch({110, 0}, {-16, 0});
+        hud.collectionText[k] = ui::text(percent, "0.00%", 32, TextAnchor::MiddleRight, kDarkInk);
         box->SetActive(false);
         hud.collectionBoxes[k] = box;
         look->boxes[k] = box;
@@ -214,24 +200,19 @@ void buildStandings(Transform* panel, Hud& hud) {
 
 Hud BuildHud() {
     Hud hud;
-    GameObject* canvasObject = uiObject("HUD", nullptr);
-    auto* canvas = canvasObject->AddComponent<Canvas>();
-    canvas->uiScaleMode = Canvas::ScaleMode::ScaleWithScreenSize;
-    canvas->referenceResolution = {1920, 1080};
-    canvas->matchWidthOrHeight = 0.5f;
-    rectOf(canvasObject)->Stretch();
+    GameObject* canvasObject = ui::canvas("HUD", 0);
     hud.canvas = canvasObject;
 
     // Below the panel in drawing order: the stick is dragged anywhere over the lower part of the screen.
     // It takes no pointer hits itself, so the press reaches the stick.
-    GameObject* stick = uiObject("joyStickArea", canvasObject->transform());
-    rectOf(stick)->Stretch();
-    rectOf(stick)->setAnchorMax({1, 0.62f});
-    addImage(stick, Color::clear())->raycastTarget = false;
+    GameObject* stick = ui::object("joyStickArea", canvasObject->transform());
+    ui::rect(stick)->Stretch();
+    ui::rect(stick)->setAnchorMax({1, 0.62f});
+    ui::image(stick, Color::clear(), {}, false);
     hud.joyStickArea = stick;
 
-    GameObject* panel = uiObject("GamePanel", canvasObject->transform());
-    rectOf(panel)->Stretch();
+    GameObject* panel = ui::object("GamePanel", canvasObject->transform());
+    ui::rect(panel)->Stretch();
     hud.gamePanel = panel;
     buildClock(panel->transform(), hud);
     buildLevelProgress(panel->transform(), hud);

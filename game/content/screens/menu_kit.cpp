@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_kit.h"
 
@@ -15,7 +16,25 @@ namespace content::menu {
 void LiveLabel::Update() {
     if (Text* t = GetComponent<Text>(); t && source) {
         t->setText(source());
+        if (GameObject* b = backdrop.get(); b && b->activeSelf() == t->text().empty()) {
+            b->SetActive(!t->text().empty());
+        }
     }
+}
+
+Text* chipLabel(Transform* parent, std::string name, std::function<std::string()> source, int size,
+                Vector2 anchor, Vector2 at, Vector2 box, Color color) {
+    GameObject* chip = ui::object(name + "Chip", parent);
+    ui::rect(chip)->Place(anchor, at, box);
+    ui::image(chip, kChip, "pill", false);
+    GameObject* g = ui::object(std::move(name), parent);
+    ui::rect(g)->Place(anchor, at, box);
+    Text* t = ui::text(g, source ? source() : std::string(), size, TextAnchor::MiddleCenter, color);
+    auto* live = g->AddComponent<LiveLabel>();
+    live->source = std::move(source);
+    live->backdrop = chip;
+    chip->SetActive(!t->text().empty());
+    return t;
 }
 
 void CentredRow::LateUpdate() {
@@ -61,15 +80,18 @@ Button* button(Transform* parent, std::string name, Vector2 anchor, Vector2 at, 
     ui::image(g, color, "pill");
     auto* b = g->AddComponent<Button>();
     const float iconSize = size.y * 0.55f;
-    float captionShift = 0;
+    // The caption takes what the icon leaves, so the two never overlap.
+    float left = 20;
     if (!icon.empty()) {
         GameObject* glyph = ui::object("Icon", g->transform());
         ui::rect(glyph)->Place({0, 0.5f}, {size.y * 0.3f, 0}, {iconSize, iconSize});
         ui::image(glyph, ink, std::move(icon), false);
-        captionShift = iconSize * 0.5f;
+        left = size.y * 0.3f + iconSize + 4;
     }
-    label(g->transform(), "Caption", std::move(caption), static_cast<int>(size.y * 0.36f), {0.5f, 0.5f},
-          {captionShift, 0}, {size.x - iconSize - 20, size.y}, ink);
+    const float right = size.x - 16;
+    const int fontSize = ui::captionSize(caption, size.y * 0.36f, right - left);
+    label(g->transform(), "Caption", std::move(caption), fontSize, {0.5f, 0.5f},
+          {(left + right - size.x) * 0.5f, 0}, {right - left, size.y}, ink);
     return b;
 }
 
@@ -79,9 +101,12 @@ Button* iconButton(Transform* parent, std::string name, Vector2 anchor, Vector2 
     ui::rect(g)->Place(anchor, at, {diameter, diameter});
     ui::image(g, color, "circle");
     auto* b = g->AddComponent<Button>();
-    GameObject* glyph = ui::object("Icon", g->transform());
-    ui::rect(glyph)->Place({0.5f, 0.5f}, {0, 0}, {diameter * 0.58f, diameter * 0.58f});
-    ui::image(glyph, kInk, std::move(icon), false);
+    // No icon: the caller puts a mark of its own on it.
+    if (!icon.empty()) {
+        GameObject* glyph = ui::object("Icon", g->transform());
+        ui::rect(glyph)->Place({0.5f, 0.5f}, {0, 0}, {diameter * 0.58f, diameter * 0.58f});
+        ui::image(glyph, kInk, std::move(icon), false);
+    }
     return b;
 }
 
@@ -101,6 +126,32 @@ GameObject* dialog(Transform* canvas, std::string name, Vector2 cardSize) {
 
 Transform* cardOf(GameObject* dialog) {
     return dialog->transform()->Find("Card");
+}
+
+MenuFocus* focusCanvas(std::string name, int sortingOrder) {
+    GameObject* canvas = ui::canvas(std::move(name), sortingOrder);
+    GameObject* ring = ui::object("FocusRing", canvas->transform());
+    ui::image(ring, Color::hex(0xF6C12B), "pill_frame", false);
+    ring->SetActive(false);
+    auto* focus = canvas->AddComponent<MenuFocus>();
+    focus->ring = ui::rect(ring);
+    return focus;
+}
+
+MenuFocus::Layer focusLayer(GameObject* root, std::initializer_list<Selectable*> preferred) {
+    MenuFocus::Layer l;
+    l.root = root;
+    for (Selectable* s : preferred) {
+        if (s) {
+            l.preferred.emplace_back(s);
+        }
+    }
+    return l;
+}
+
+Selectable* selectableAt(GameObject* root, const std::string& path) {
+    Transform* t = root ? root->transform()->Find(path) : nullptr;
+    return t ? t->gameObject()->GetComponent<Selectable>() : nullptr;
 }
 
 Slider* slider(Transform* parent, std::string name, Vector2 anchor, Vector2 at, Vector2 size, Color fill) {

@@ -3,12 +3,14 @@
 // dialogs over a dimmed backdrop that takes every press meant for what lies below.
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/ui/text.h"
 #include "game/content/art/palette.h"
+#include "game/frontend/menu_focus.h"
 
 class Button;
 class GameObject;
@@ -28,8 +30,14 @@ inline constexpr Color kGrey = Color::hex(0x59606B);
 class LiveLabel : public Component {
 public:
     std::function<std::string()> source;
+    // Shown only while there is something to say (a chip behind the words).
+    Ref<GameObject> backdrop;
     void Update() override;
 };
+
+// A label on a dark chip, so it reads over any scenery; the chip goes while the label is empty.
+Text* chipLabel(Transform* parent, std::string name, std::function<std::string()> source, int size,
+                Vector2 anchor, Vector2 at, Vector2 box, Color color);
 
 // Lines up its shown children side by side, `spacing` apart between centres, centred on itself; hidden
 // children take no room.
@@ -69,6 +77,13 @@ void onClick(Button* button, std::function<void()> action);
 // card is its child "Card".
 GameObject* dialog(Transform* canvas, std::string name, Vector2 cardSize);
 Transform* cardOf(GameObject* dialog);
+
+// A canvas of its own, above the screens, with the ring that keys and the gamepad move between controls.
+MenuFocus* focusCanvas(std::string name, int sortingOrder);
+// A screen the focus can be in: its root, and where the focus starts (the first of `preferred` shown).
+MenuFocus::Layer focusLayer(GameObject* root, std::initializer_list<Selectable*> preferred);
+// The selectable at `path` below `root`; null when there is none.
+Selectable* selectableAt(GameObject* root, const std::string& path);
 
 // A horizontal slider from 0 to 1 with a track, a fill and a knob.
 Slider* slider(Transform* parent, std::string name, Vector2 anchor, Vector2 at, Vector2 size, Color fill);

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "engine/core/animation.h"
+#include "engine/core/format.h"
 #include "engine/core/game_object.h"
 #include "engine/core/particle_system.h"
+#include "engine/platform/save_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -15,7 +17,10 @@
 #include "game/content/screens/menu_kit.h"
 #include "game/content/templates/vehicle_templates.h"
 #include "game/data/level_manager.h"
+#include "game/data/save_keys.h"
+#include "game/data/upgrade_tuning.h"
 #include "game/data/vehicle_prices.h"
+#include "game/frontend/coin_flight.h"
 #include "game/frontend/loading_script.h"
 #include "game/frontend/splash.h"
 
@@ -24,12 +29,6 @@ namespace content {
 namespace {
 
 using namespace menu;
-
-void setShown(const Ref<GameObject>& g, bool shown) {
-    if (g) {
-        g->SetActive(shown);
-    }
-}
 
 int targetSlots() {
     int slots = 1;
@@ -41,20 +40,108 @@ int targetSlots() {
     return slots;
 }
 
+int levelsCompleted() {
+    return SaveStore::GetInt("Level_Completed");
+}
+
+// A level's box in the row: the lock hides its number, a check marks it done.
+class LevelEntryLook : public Component {
+public:
+    Ref<GameObject> number;
+    Ref<GameObject> lock;
+    Ref<GameObject> done;
+    int level = 0;
+    void Update() override {
+        const bool locked = lock && lock->activeSelf();
+        if (number && number->activeSelf() == locked) {
+            number->SetActive(!locked);
+        }
+        const bool completed = level < levelsCompleted();
+        if (done && done->activeSelf() != completed) {
+            done->SetActive(completed);
+        }
+    }
+};
+
+// "Complete level 3" for a locked level; nothing for one that can be played.
+std::string lockReason(int level) {
+    return level > levelsCompleted() ? "Complete level " + std::to_string(level) + " to unlock it"
+                                     : std::string();
+}
+
+// "Needs the Thresher: in your garage" — the vehicle a level asks for, said before PLAY.
+std::string vehicleNeed(int level) {
+    const int needed = Splash::requiredVehicle(level);
+    const auto vehicles = playerVehicles();
+    if (needed < 0 || needed >= static_cast<int>(vehicles.size())) {
+        return {};
+    }
+    const std::string name(vehicles[static_cast<std::size_t>(needed)].name);
+    if (needed == 0) {
+        return "Any vehicle will do";
+    }
+    const bool own = SaveStore::GetInt(save_keys::compose("Car_", needed + 1, "_Own")) == 1;
+    return "Needs the " + name + " or better: " + (own ? "in your garage" : "buy it in the garage");
+}
+
+// A vehicle's number in the row along the bottom: gold for the one in hand, green for the others owned.
+class VehicleNumberLook : public Component {
+public:
+    Ref<Image> chip;
+    int index = 0;
+    void Update() override {
+        if (Image* c = chip.get()) {
+            const bool inHand = SaveStore::GetInt("Player_Index") == index;
+            const bool own = SaveStore::GetInt(save_keys::compose("Car_", index + 1, "_Own")) == 1;
+            c->color = inHand ? kGold : own ? kGreen : kChip;
+        }
+    }
+};
+
+// "SPEED 6  ·  3 CARTS  ·  UPGRADES 1 / 1 / 1": the tractor's speed and the upgrade levels from the store.
+std::string vehicleStats(int index) {
+    const auto vehicles = playerVehicles();
+    if (index < 0 || index >= static_cast<int>(vehicles.size())) {
+        return {};
+    }
+    const int n = index + 1;
+    const VehicleDef& v = vehicles[static_cast<std::size_t>(index)];
+    auto level = [n](std::string key) {
+        return std::to_string(std::max(1, SaveStore::GetInt(key + "_SLOT")));
+    };
+    return "SPEED " + Format::General(SaveStore::GetFloat(upgrade_tuning::tractorSpeedKey(n))) + "   " +
+           std::to_string(v.cartCount) + (v.cartCount == 1 ? " CART" : " CARTS") + "   UPGRADES " +
+           level(upgrade_tuning::rollerSpeedKey(n)) + " / " + level(upgrade_tuning::rollerSpikeKey(n)) +
+           " / " + level(upgrade_tuning::tractorSpeedKey(n));
+}
+
 int levelCount() {
     const Level_Manager* catalogue = Level_Manager::Instance();
     return catalogue ? static_cast<int>(catalogue->levels.size()) : Level_Manager::kLevelCount;
 }
 
 // The coin balance, top right, on every screen of the menu.
+// Room for "12,345,678" beside the coin: the number starts clear of the icon and never runs under it.
 void buildCoins(Transform* parent, Splash& menu) {
     GameObject* coins = ui::object("Coins", parent);
-    ui::rect(coins)->Place({1, 1}, {-30, -30}, {340, 96});
+    ui::rect(coins)->Place({1, 1}, {-30, -30}, {400, 96});
     ui::image(coins, kChip, "pill", false);
     GameObject* icon = ui::object("CoinIcon", coins->transform());
-    ui::rect(icon)->Place({0, 0.5f}, {52, 0}, {70, 70});
+    ui::rect(icon)->Place({0, 0.5f}, {18, 0}, {70, 70});
     ui::image(icon, Color::white(), "icon_coin", false);
-    menu.coinsText = label(coins->transform(), "coinsText", "0", 52, {0.5f, 0.5f}, {30, 0}, {230, 80}, kInk);
+    menu.coinsText = label(coins->transform(), "coinsText", "0", 48, {0, 0.5f}, {100, 0}, {282, 80}, kInk,
+                           TextAnchor::MiddleCenter);
+    menu.coinIcon = ui::rect(icon);
+}
+
+// Over everything else of the menu: coins fly from a reward into the balance.
+void buildCoinFlight(Transform* canvas, Splash& menu) {
+    GameObject* layerObject = layer("CoinFlight", canvas);
+    auto* flight = layerObject->AddComponent<CoinFlight>();
+    flight->balance = menu.coinsText;
+    flight->target = menu.coinIcon;
+    flight->stored = [] { return static_cast<long long>(SaveStore::GetInt("Total_Coins")); };
+    menu.coinFlight = flight;
 }
 
 // "Level n", its lock and one box per crop target, shown on the home screen and in the level select.
@@ -103,11 +190,20 @@ void buildHome(Transform* canvas, Splash& menu, GameObject* splashObj) {
     Button* settings = iconButton(h, "SettingsButton", {0, 1}, {90, -78}, 110, kChip, "icon_gear");
     onClick(settings, [m] {
         m->BT_Click_Sound();
-        setShown(m->Splash_Obj, false);
-        setShown(m->Setting_Obj, true);
+        ui::show(m->Splash_Obj, false);
+        ui::show(m->Setting_Obj, true);
+    });
+    Button* help = iconButton(h, "HelpButton", {0, 1}, {220, -78}, 110, kChip, "");
+    label(help->transform(), "Mark", "?", 64, {0.5f, 0.5f}, {0, 0}, {110, 110}, kInk);
+    onClick(help, [m] {
+        m->BT_Click_Sound();
+        ui::show(m->Splash_Obj, false);
+        m->helpFromSettings = false;
+        ui::show(m->Help_Obj, true);
     });
     Button* video =
         button(h, "FreeCoinsButton", {0, 1}, {90, -218}, {330, 100}, kBlue, "icon_video", "FREE 500");
+    menu.freeCoinsButton = ui::rect(video->gameObject());
     onClick(video, [m] {
         m->BT_Click_Sound();
         m->Show_Reward_AD();
@@ -144,6 +240,18 @@ void buildGarageUi(Transform* selection, Splash& menu, const MenuWorld& world) {
         return std::string(vehicles[static_cast<std::size_t>(i)].name);
     };
 
+    // What the vehicle is, from its own defs and the store: speed, carts, and its three upgrades' levels.
+    Text* stats = label(g, "VehicleStats", "", 34, {0.5f, 1}, {0, -214}, {1100, 50}, kInk);
+    stats->gameObject()->AddComponent<LiveLabel>()->source = [m] { return vehicleStats(m->shownVehicle()); };
+    Text* mark = label(g, "VehicleMark", "", 34, {0.5f, 1}, {0, -262}, {600, 50}, kGold);
+    mark->gameObject()->AddComponent<LiveLabel>()->source = [m] {
+        const int shown = m->shownVehicle();
+        if (SaveStore::GetInt(save_keys::compose("Car_", shown + 1, "_Own")) != 1) {
+            return std::string();
+        }
+        return std::string(shown == SaveStore::GetInt("Player_Index") ? "IN HAND" : "OWNED");
+    };
+
     GameObject* lock = ui::object("LockIcon", g);
     ui::rect(lock)->Place({0.5f, 0.5f}, {-200, 120}, {150, 150});
     ui::image(lock, kGold, "icon_lock", false);
@@ -154,17 +262,21 @@ void buildGarageUi(Transform* selection, Splash& menu, const MenuWorld& world) {
     GameObject* buy = ui::object("buy_object", g);
     ui::rect(buy)->Place({0.5f, 0}, {-160, 250}, {620, 120});
     ui::image(buy, kChip, "pill", false);
+    // The coin, then the price clear of it, then BUY clear of the price: "52,000" reads whole.
     GameObject* coin = ui::object("PriceCoin", buy->transform());
-    ui::rect(coin)->Place({0, 0.5f}, {60, 0}, {70, 70});
+    ui::rect(coin)->Place({0, 0.5f}, {24, 0}, {70, 70});
     ui::image(coin, Color::white(), "icon_coin", false);
-    menu.priceText = label(buy->transform(), "priceText", "0", 56, {0, 0.5f}, {110, 0}, {240, 80}, kGold,
+    menu.priceText = label(buy->transform(), "priceText", "0", 52, {0, 0.5f}, {104, 0}, {250, 80}, kGold,
                            TextAnchor::MiddleLeft);
     Button* buyButton =
-        button(buy->transform(), "BuyButton", {1, 0.5f}, {-130, 0}, {240, 100}, kGreen, "icon_coin", "BUY");
-    onClick(buyButton, [m] {
-        m->BT_Click_Sound();
-        setShown(m->buy_Obj, true);
-    });
+        button(buy->transform(), "BuyButton", {1, 0.5f}, {-10, 0}, {240, 100}, kGreen, "icon_coin", "BUY");
+    onClick(buyButton, [m] { m->BT_Buy_Ask(); });
+    menu.buyButtonLook = buyButton->GetComponent<Image>();
+    GameObject* needChip = ui::object("NeedChip", buy->transform());
+    ui::rect(needChip)->Place({0.5f, 1}, {0, 40}, {420, 52});
+    ui::image(needChip, kChip, "pill", false);
+    menu.needText = label(needChip->transform(), "needText", "", 32, {0.5f, 0.5f}, {0, 0}, {400, 48}, kWarn);
+    menu.needChip = needChip;
     buy->SetActive(false);
     menu.buy_object = buy;
 
@@ -177,7 +289,9 @@ void buildGarageUi(Transform* selection, Splash& menu, const MenuWorld& world) {
     for (int i = 0; i < count; ++i) {
         GameObject* entry = ui::object("Vehicle_" + std::to_string(i + 1), row->transform());
         ui::rect(entry)->Place({0, 0.5f}, {kStep * (static_cast<float>(i) + 0.5f), 0}, {74, 74});
-        ui::image(entry, kChip, "circle");
+        auto* look = entry->AddComponent<VehicleNumberLook>();
+        look->chip = ui::image(entry, kChip, "circle");
+        look->index = i;
         auto* b = entry->AddComponent<Button>();
         label(entry->transform(), "Number", std::to_string(i + 1), 34, {0.5f, 0.5f}, {0, 0}, {74, 74}, kInk);
         onClick(b, [m, i] { m->BT_Slection_By_ID(i); });
@@ -200,7 +314,8 @@ void buildLevelUi(Transform* selection, Splash& menu) {
         ui::image(entry, kChip, "rounded_panel");
         auto* b = entry->AddComponent<Button>();
         onClick(b, [m, k] { m->BT_Slection_By_ID(k); });
-        label(entry->transform(), "Number", std::to_string(k + 1), 40, {0.5f, 0.5f}, {0, 0}, {86, 86}, kInk);
+        Text* number = label(entry->transform(), "Number", std::to_string(k + 1), 40, {0.5f, 0.5f}, {0, 0},
+                             {86, 86}, kInk);
         GameObject* selected = ui::object("Plant_Selected_Img", entry->transform());
         ui::rect(selected)->Stretch({-6, -6}, {6, 6});
         ui::image(selected, kGold, "frame", false);
@@ -214,7 +329,27 @@ void buildLevelUi(Transform* selection, Splash& menu) {
         ui::image(lockIcon, kInk, "icon_lock", false);
         locked->SetActive(false);
         menu.Plant_Lock_Img.emplace_back(locked);
+        // A completed level wears a check in its corner.
+        GameObject* done = ui::object("Done", entry->transform());
+        ui::rect(done)->Place({1, 1}, {12, 12}, {40, 40});
+        ui::image(done, kGreen, "circle", false);
+        GameObject* tick = ui::object("Icon", done->transform());
+        ui::rect(tick)->Stretch({7, 7}, {-7, -7});
+        ui::image(tick, kInk, "icon_check", false);
+        auto* look = entry->AddComponent<LevelEntryLook>();
+        look->number = number->gameObject();
+        look->lock = locked;
+        look->done = done;
+        look->level = k;
     }
+
+    // Before PLAY: what a locked level asks first, and the vehicle the shown level needs.
+    chipLabel(
+        l, "LockReason", [m] { return lockReason(m->shownLevel()); }, 38, {0.5f, 0}, {0, 434}, {760, 60},
+        kGold);
+    chipLabel(
+        l, "NeedsVehicle", [m] { return vehicleNeed(m->shownLevel()); }, 32, {0.5f, 0}, {0, 364}, {1000, 54},
+        kInk);
 
     // The shown level is the one to play: this button starts it, and is off while the level is locked.
     Button* play =
@@ -311,7 +446,7 @@ void buildDialogs(Transform* canvas, Splash& menu) {
         onClick(no, [m, more] {
             m->BT_Click_Sound();
             more->SetActive(false);
-            setShown(m->Setting_Obj, true);
+            ui::show(m->Setting_Obj, true);
         });
     }
     menu.MoreGamesDialog = more;
@@ -370,13 +505,13 @@ void buildDialogs(Transform* canvas, Splash& menu) {
         onClick(yes, [m, forced] {
             m->BT_Click_Sound();
             forced->SetActive(false);
-            setShown(m->Splash_Obj, true);
+            ui::show(m->Splash_Obj, true);
             m->BT_Tractor_click();
         });
         onClick(no, [m, forced] {
             m->BT_Click_Sound();
             forced->SetActive(false);
-            setShown(m->Splash_Obj, true);
+            ui::show(m->Splash_Obj, true);
         });
     }
     menu.forcefully_Buy_Obj = forced;
@@ -439,6 +574,7 @@ Transform* BuildMenuScreens(Transform* canvas, Splash& menu, const MenuWorld& wo
     Transform* upgradeSpot = buildSelection(canvas, menu, world);
     buildDialogs(canvas, menu);
     buildLoading(canvas, menu);
+    buildCoinFlight(canvas, menu);
 
     menu.playerVehicles = world.showroom;
     for (Animation* model : world.models) {

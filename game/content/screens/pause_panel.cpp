@@ -25,27 +25,20 @@ constexpr float kRowsTop = -150;
 constexpr float kRowHeight = 96;
 constexpr Vector2 kControlSize{560, 72};
 
-GameObject* uiObject(std::string name, Transform* parent) {
-    return ui::object(std::move(name), parent);
-}
-RectTransform* rectOf(GameObject* g) {
-    return ui::rect(g);
-}
-
 Text* label(Transform* parent, std::string name, std::string text, int size, Vector2 anchor, Vector2 at,
             Vector2 box, TextAnchor alignment = TextAnchor::MiddleCenter) {
-    GameObject* g = uiObject(std::move(name), parent);
-    rectOf(g)->Place(anchor, at, box);
+    GameObject* g = ui::object(std::move(name), parent);
+    ui::rect(g)->Place(anchor, at, box);
     return ui::text(g, std::move(text), size, alignment, kInk);
 }
 
 // A full-screen shade that takes every press, with a card in the middle.
 GameObject* card(Transform* canvas, std::string name, Vector2 size, Transform*& inner) {
-    GameObject* shade = uiObject(std::move(name), canvas);
-    rectOf(shade)->Stretch();
+    GameObject* shade = ui::object(std::move(name), canvas);
+    ui::rect(shade)->Stretch();
     ui::image(shade, kShade, "", true);
-    GameObject* c = uiObject("Card", shade->transform());
-    rectOf(c)->Place({0.5f, 0.5f}, {0, 0}, size);
+    GameObject* c = ui::object("Card", shade->transform());
+    ui::rect(c)->Place({0.5f, 0.5f}, {0, 0}, size);
     ui::image(c, kSolidCard, "rounded_panel", true);
     inner = c->transform();
     shade->SetActive(false);
@@ -59,24 +52,24 @@ GameObject* bind(Button* b, MatchPause* pause, Fn fn) {
 }
 
 Slider* levelSlider(Transform* area, const char* name) {
-    GameObject* g = uiObject(name, area);
-    rectOf(g)->Stretch({0, 14}, {0, -14});
+    GameObject* g = ui::object(name, area);
+    ui::rect(g)->Stretch({0, 14}, {0, -14});
     ui::image(g, kTrack, "pill", true);
-    GameObject* fillArea = uiObject("FillArea", g->transform());
-    rectOf(fillArea)->Stretch({6, 6}, {-6, -6});
-    GameObject* fill = uiObject("Fill", fillArea->transform());
-    rectOf(fill)->Stretch();
+    GameObject* fillArea = ui::object("FillArea", g->transform());
+    ui::rect(fillArea)->Stretch({6, 6}, {-6, -6});
+    GameObject* fill = ui::object("Fill", fillArea->transform());
+    ui::rect(fill)->Stretch();
     ui::image(fill, paint::kMeadowGreen.color, "pill", false);
     // The handle's centre stays on the track at both ends.
-    GameObject* handleArea = uiObject("HandleArea", g->transform());
-    rectOf(handleArea)->Stretch({28, 0}, {-28, 0});
-    GameObject* handle = uiObject("Handle", handleArea->transform());
-    rectOf(handle)->Place({0, 0.5f}, {0, 0}, {64, 64});
-    rectOf(handle)->setPivot({0.5f, 0.5f});
+    GameObject* handleArea = ui::object("HandleArea", g->transform());
+    ui::rect(handleArea)->Stretch({28, 0}, {-28, 0});
+    GameObject* handle = ui::object("Handle", handleArea->transform());
+    ui::rect(handle)->Place({0, 0.5f}, {0, 0}, {64, 64});
+    ui::rect(handle)->setPivot({0.5f, 0.5f});
     ui::image(handle, kGold, "circle", false);
     auto* slider = g->AddComponent<Slider>();
-    slider->fillRect = rectOf(fill);
-    slider->handleRect = rectOf(handle);
+    slider->fillRect = ui::rect(fill);
+    slider->handleRect = ui::rect(handle);
     return slider;
 }
 
@@ -84,26 +77,26 @@ Slider* levelSlider(Transform* area, const char* name) {
 
 Transform* AddPauseRow(PausePanel& pause, const char* caption) {
     const int index = pause.rows->childCount();
-    GameObject* row = uiObject(std::string("Row_") + caption, pause.rows);
-    rectOf(row)->Place({0.5f, 1}, {0, -kRowHeight * static_cast<float>(index)},
-                       {kCardSize.x - 100, kRowHeight});
+    GameObject* row = ui::object(std::string("Row_") + caption, pause.rows);
+    ui::rect(row)->Place({0.5f, 1}, {0, -kRowHeight * static_cast<float>(index)},
+                         {kCardSize.x - 100, kRowHeight});
     label(row->transform(), "Caption", caption, 38, {0, 0.5f}, {0, 0}, {220, kRowHeight},
           TextAnchor::MiddleLeft);
-    GameObject* area = uiObject("Control", row->transform());
-    rectOf(area)->Place({1, 0.5f}, {0, 0}, kControlSize);
+    GameObject* area = ui::object("Control", row->transform());
+    ui::rect(area)->Place({1, 0.5f}, {0, 0}, kControlSize);
     return area->transform();
 }
 
 PausePanel BuildPausePanel(Transform* canvas, Transform* hud) {
     PausePanel out;
-    GameObject* owner = uiObject("MatchPause", canvas);
+    GameObject* owner = ui::object("MatchPause", canvas);
     auto* pause = owner->AddComponent<MatchPause>();
 
     Transform* c = nullptr;
     out.panel = card(canvas, "PausePanel", kCardSize, c);
     label(c, "Title", "PAUSED", 64, {0.5f, 1}, {0, -30}, {kCardSize.x - 100, 90});
-    GameObject* rows = uiObject("Rows", c);
-    rectOf(rows)->Place({0.5f, 1}, {0, kRowsTop}, {kCardSize.x - 100, 0});
+    GameObject* rows = ui::object("Rows", c);
+    ui::rect(rows)->Place({0.5f, 1}, {0, kRowsTop}, {kCardSize.x - 100, 0});
     out.rows = rows->transform();
 
     pause->soundSlider = levelSlider(AddPauseRow(out, "SOUND"), "SoundLevel");
@@ -129,12 +122,12 @@ PausePanel BuildPausePanel(Transform* canvas, Transform* hud) {
                                            paint::kMeadowGreen.color, "KEEP PLAYING", kInk),
                                 pause, &MatchPause::BT_Quit_Cancel);
 
-    GameObject* hudButton = uiObject("BT_Pause", hud);
-    rectOf(hudButton)->Place({1, 1}, {-24, -24}, {96, 96});
+    GameObject* hudButton = ui::object("BT_Pause", hud);
+    ui::rect(hudButton)->Place({1, 1}, {-24, -24}, {96, 96});
     ui::image(hudButton, kChip, "circle", true);
     for (float x : {-14.0f, 14.0f}) {
-        GameObject* bar = uiObject("Bar", hudButton->transform());
-        rectOf(bar)->Place({0.5f, 0.5f}, {x, 0}, {16, 46});
+        GameObject* bar = ui::object("Bar", hudButton->transform());
+        ui::rect(bar)->Place({0.5f, 0.5f}, {x, 0}, {16, 46});
         ui::image(bar, kInk, "", false);
     }
     out.pauseButton = bind(hudButton->AddComponent<Button>(), pause, &MatchPause::Pause);

@@ -4,6 +4,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_kit.h"
+#include "game/content/screens/menu_settings.h"
 #include "game/content/screens/pause_panel.h"
 #include "game/match/game_manager.h"
 #include "game/settings/graphics_quality.h"
@@ -35,6 +36,11 @@ void quality(Transform* parent, Vector2 anchor, Vector2 at, Vector2 size) {
 }
 
 }  // namespace
+
+void AddQualityRow(SettingsPanel& settings) {
+    Transform* row = AddSettingsRow(settings, "QualityRow", "QUALITY", "icon_star");
+    quality(row, {0, 0.5f}, {kRowControlsX, 0}, {510, 72});
+}
 
 void AddQualityRow(PausePanel& pause) {
     quality(AddPauseRow(pause, "QUALITY"), {0.5f, 0.5f}, {0, 0}, {560, 72});

@@ -1,9 +1,11 @@
 #include "game/content/screens/upgrade_panel.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <string_view>
 
+#include "engine/core/format.h"
 #include "engine/core/game_object.h"
 #include "engine/core/particle_system.h"
 #include "engine/core/renderer.h"
@@ -18,6 +20,7 @@
 #include "game/content/art/palette.h"
 #include "game/content/templates/effects.h"
 #include "game/data/save_keys.h"
+#include "game/data/upgrade_tuning.h"
 #include "game/upgrades/upgrade_manager.h"
 
 namespace content {
@@ -101,6 +104,17 @@ public:
     Ref<GameObject> coin;
     Ref<Button> buy;
     Ref<Text> price;
+    Ref<Image> buyLook;
+    Ref<Text> preview;  // "+0.5 speed": what the next level adds
+    Ref<Text> need;     // "need 186 more", under the price, while the balance is short
+    int Upgrade_Manager::*priceOf = nullptr;
+    const char* unit = "";
+
+    // What one level adds, from the vehicle's own range: a quarter of the way from its least to its most.
+    static std::string gain(float step, const char* unit) {
+        const float rounded = std::round(step * 100.0f) / 100.0f;
+        return "+" + Format::General(rounded) + " " + unit;
+    }
 
     void Update() override {
         Upgrade_Manager* s = shop.get();
@@ -121,6 +135,18 @@ public:
         if (GameObject* c = coin.get()) {
             c->SetActive(forSale);
         }
+        // Short of coins: the button dims and says by how much; pressing it still says so at once.
+        const long long balance = SaveStore::GetInt("Total_Coins");
+        const int cost = priceOf ? s->*priceOf : 0;
+        const bool shortOf = forSale && balance < cost;
+        if (Image* look = buyLook.get()) {
+            look->color = shortOf ? kShort : kGreen;
+        }
+        setIfChanged(need, shortOf ? "need " + ui::thousands(cost - balance) + " more" : std::string());
+        const std::string key = save_keys::compose(family, s->playerIndex + 1, value);
+        const float step = (SaveStore::GetFloat(key + "_MAX") - SaveStore::GetFloat(key + "_MIN")) /
+                           static_cast<float>(upgrade_tuning::MAX_Upgrade);
+        setIfChanged(preview, forSale && step > 0 ? gain(step, unit) : std::string());
         // "MAX UPGRADE" takes the whole button, in a smaller size.
         if (Text* t = price.get(); t && forSale != (t->fontSize == kPriceSize)) {
             t->fontSize = forSale ? kPriceSize : kMaxedSize;
@@ -128,6 +154,12 @@ public:
         }
     }
 
+    static void setIfChanged(const Ref<Text>& t, std::string value) {
+        if (t && t->text() != value) {
+            t->setText(std::move(value));
+        }
+    }
+    static constexpr Color kShort = Color::hex(0x59606B);
     static constexpr int kPriceSize = 28;
     static constexpr int kMaxedSize = 19;
 };
@@ -154,6 +186,8 @@ struct RowDef {
     const char* name;
     std::string_view family;
     std::string_view value;
+    int Upgrade_Manager::*price;
+    const char* unit;  // what the next level's gain is counted in
 };
 
 // Row `row` of three takes a third of `rows`, however large the garage makes the panel.
@@ -183,11 +217,17 @@ RowParts buildRow(Transform* rows, Upgrade_Manager* shop, int row, const RowDef&
     spanToButton(ui::rect(levelLabel), -24, 4);
     RowParts parts;
     parts.level = ui::text(levelLabel, "(LVL 1)", 21, TextAnchor::MiddleLeft, kMuted);
-
+    // The next level's gain on the same line, right of the level.
+    GameObject* previewLabel = ui::object("Next", t);
+    spanToButton(ui::rect(previewLabel), -24, 4);
+    Text* preview = ui::text(previewLabel, "", 21, TextAnchor::MiddleRight, kGold);
     auto* look = g->AddComponent<UpgradeRowLook>();
     look->shop = shop;
     look->family = def.family;
     look->value = def.value;
+    look->priceOf = def.price;
+    look->unit = def.unit;
+    look->preview = preview;
     // Five pips: the first is the vehicle as it comes, each purchase lights one more.
     for (int k = 0; k < 5; ++k) {
         GameObject* pip = ui::object("Pip_" + std::to_string(k + 1), t);
@@ -196,8 +236,11 @@ RowParts buildRow(Transform* rows, Upgrade_Manager* shop, int row, const RowDef&
     }
 
     GameObject* button = ui::object("BuyButton", t);
-    ui::rect(button)->Place({1, 0.5f}, {-10, 0}, {180, 72});
-    ui::image(button, kGreen, "pill");
+    ui::rect(button)->Place({1, 0.5f}, {-10, 6}, {180, 66});
+    look->buyLook = ui::image(button, kGreen, "pill");
+    GameObject* needLabel = ui::object("Need", t);
+    ui::rect(needLabel)->Place({1, 0.5f}, {-10, -44}, {180, 24});
+    look->need = ui::text(needLabel, "", 18, TextAnchor::MiddleCenter, kWarn);
     parts.buy = button->AddComponent<Button>();
     GameObject* coin = ui::object("Coin", button->transform());
     ui::rect(coin)->Place({0, 0.5f}, {12, 0}, {40, 40});
@@ -292,12 +335,15 @@ UpgradePanel BuildUpgradePanel(Transform* canvas, Transform* burstParent) {
     GameObject* rows = ui::object("Rows", p);
     ui::rect(rows)->Stretch({16, 12}, {-16, -96});
     Transform* area = rows->transform();
-    const RowParts speed = buildRow(
-        area, shop, 0, {"RollerSpeed", "icon_roller_speed", "ROLLER SPEED", "UPG_ROLLER_", "_SPEED"});
-    const RowParts spike = buildRow(
-        area, shop, 1, {"RollerSpike", "icon_roller_spike", "ROLLER SPIKE", "UPG_ROLLER_", "_SPIKE"});
-    const RowParts tractor = buildRow(
-        area, shop, 2, {"TractorSpeed", "icon_tractor_speed", "TRACTOR SPEED", "UPG_TRACTOR_", "_SPEED"});
+    const RowParts speed = buildRow(area, shop, 0,
+                                    {"RollerSpeed", "icon_roller_speed", "ROLLER SPEED", "UPG_ROLLER_",
+                                     "_SPEED", &Upgrade_Manager::Require_Price_ROLLER_SPEED, "spin"});
+    const RowParts spike = buildRow(area, shop, 1,
+                                    {"RollerSpike", "icon_roller_spike", "ROLLER SPIKE", "UPG_ROLLER_",
+                                     "_SPIKE", &Upgrade_Manager::Require_Price_ROLLER_SPIKE, "spikes"});
+    const RowParts tractor = buildRow(area, shop, 2,
+                                      {"TractorSpeed", "icon_tractor_speed", "TRACTOR SPEED", "UPG_TRACTOR_",
+                                       "_SPEED", &Upgrade_Manager::Require_Price_TRACTOR_SPEED, "speed"});
     shop->UPG_ROLLER_SPEED_LVL_TXT = speed.level;
     shop->UPG_ROLLER_SPIKE_LVL_TXT = spike.level;
     shop->UPG_TRACTOR_SPEED_LVL_TXT = tractor.level;

@@ -363,12 +363,7 @@ CutEffects BuildCutEffects(Transform* cutter, Vector3 cutterSize) {
 
 LevelBadge BuildLevelBadge(Transform* parent) {
     LevelBadge badge;
-    GameObject* root = ui::object("LevelCanvas", parent);
-    auto* canvas = root->AddComponent<Canvas>();
-    canvas->uiScaleMode = Canvas::ScaleMode::ScaleWithScreenSize;
-    canvas->referenceResolution = {1920, 1080};
-    canvas->matchWidthOrHeight = 0.5f;
-    root->GetComponent<RectTransform>()->Stretch();
+    GameObject* root = ui::canvas("LevelCanvas", 0, parent);
 
     GameObject* bar = ui::object("LevelSlider", root->transform());
     bar->GetComponent<RectTransform>()->Place({0.5f, 1}, {0, -140}, {420, 28});

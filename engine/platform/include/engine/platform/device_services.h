@@ -12,8 +12,12 @@ enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, R
 namespace Application {
 // The store's web host from the build settings (the addresses of the game's pages are built on it).
 std::string_view storeHost();
-// Hands the address to the desktop's handler for it; the game runs on behind. False when it was refused.
+// Hands the address to the desktop's handler for it; the game runs on behind. A toast says which: the page
+// opening, or that it could not (no program here opens addresses, or the desktop refused). False then.
 bool OpenURL(const std::string& url);
+// Whether a program that opens addresses (xdg-open) is on `searchPath` (a PATH list): the desktop's handler
+// forks it and reports success before it runs, so its absence is found out first.
+bool canOpenAddresses(std::string_view searchPath);
 // Ends the run after the current frame.
 void Quit();
 NetworkReachability internetReachability();
@@ -27,6 +31,8 @@ inline constexpr float kSeconds = 2.0f;
 void show(const std::string& message);
 // The message on screen now, or empty.
 std::string current();
+// Tests: lay the toast out without a window too, to see where it goes.
+void setDrawnWithoutWindow(bool drawn);
 // Every message asked for since the last clear (tests).
 const std::vector<std::string>& history();
 void clearHistory();

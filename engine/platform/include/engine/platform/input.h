@@ -26,6 +26,9 @@ inline constexpr std::string_view CamZoomDelta = "Cam-Zoom-Delta";  // per frame
 // the shoulder buttons and Page Up / Page Down browse.
 enum class UiNav : std::uint8_t { Up, Down, Left, Right, Next, Previous, Submit, PagePrevious, PageNext };
 
+// What the player last touched, so hints can name its keys or buttons. A desktop game starts on the keyboard.
+enum class InputDevice : std::uint8_t { Keyboard, Mouse, Touch, Gamepad };
+
 class Input {
 public:
     // The axis's current value; an absent or empty name reads 0.
@@ -57,6 +60,9 @@ public:
     static void capture(std::function<void()> onBack);
     static void endCapture();
     static bool captured();
+    // The device of the player's last press (not a mere mouse move); a scene change does not forget it.
+    static InputDevice LastDevice();
+    static void NoteDevice(InputDevice device);
 
     // The engine calls this once per frame, after the platform has fed in the frame's events and before
     // any component runs.

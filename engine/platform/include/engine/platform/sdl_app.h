@@ -104,6 +104,10 @@ public:
 
     // Asks the loop to end after the current frame, from any thread (the game's own quit button).
     static void requestQuit();
+    // The window's fullscreen flag, for the settings: read it, or ask for it (done before the next frame,
+    // remembered as F11 is). Without a window a request is dropped.
+    static bool fullscreen();
+    static void requestFullscreen(bool on);
 
     // The one line printed when there is no display.
     static std::string noDisplayMessage(const std::string& detail);
