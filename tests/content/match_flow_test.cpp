@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/format.h"
 #include "engine/core/game_object.h"
 #include "engine/core/pose_interpolation.h"
 #include "engine/core/random.h"
@@ -205,7 +206,8 @@ TEST_F(MatchFlow, StandingsShowRanksInTheVehiclesOwnColours) {
         EXPECT_EQ(gm.collectionBoxes[slot]->GetComponent<Image>()->color, livery) << kind;
     }
     // The clock shows the match's length before its first tick.
-    EXPECT_EQ(gm.timerText->text(), "01:15");
+    const int length = Level_Manager::Instance()->levels[0].lvlTime;
+    EXPECT_EQ(gm.timerText->text(), Format::Clock(length / 60, length % 60));
 
     // Through the spawn's safe zone every vehicle stays whole on screen.
     int bare = 0;

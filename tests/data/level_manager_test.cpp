@@ -176,6 +176,7 @@ TEST(LevelCatalogue, RejectsBrokenAssetsWithPathAndProblem) {
         return [&realText, from, to] { return replaceOnce(realText, from, to); };
     };
     // Text edits at values the shipped asset holds, whatever its balance.
+    const std::string firstTime = "\"lvlTime\": " + real["levels"][0]["lvlTime"].dump() + ",";
     const std::string secondTime = "\"lvlTime\": " + real["levels"][1]["lvlTime"].dump() + ",";
     const std::string firstTarget =
         "\"target\": " + real["levels"][0]["plantSpawn"][0]["target"].dump() + ",";
@@ -252,8 +253,7 @@ TEST(LevelCatalogue, RejectsBrokenAssetsWithPathAndProblem) {
          "missing key \"lvlTime\""},
         {"key written twice", raw(secondTime, secondTime + " \"lvlTime\": 95,"), "/levels/1/lvlTime",
          "key written twice"},
-        {"syntax error", raw("\"lvlTime\": 75,", "\"lvlTime\": 75,,"), "",
-         "not valid JSON at line 4, column 21"},
+        {"syntax error", raw(firstTime, firstTime + ","), "", "not valid JSON at line 4, column 21"},
         {"number too large", raw(firstTarget, "\"target\": 1e999,"), "", "not valid JSON: number overflow"},
         {"top level an array", [] { return std::string("[]"); }, "", "the top level must be an object"},
         {"empty file", [] { return std::string(" \n"); }, "", "the file is empty"},
