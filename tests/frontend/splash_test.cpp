@@ -18,6 +18,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_kit.h"
 #include "game/content/scenes/scenes.h"
 #include "game/data/level_manager.h"
 #include "game/data/sound_manager.h"
@@ -323,7 +324,9 @@ TEST_F(SplashTest, HostileSavedValuesAreReadAsTheNearestTheMenuHas) {
         EXPECT_EQ(SaveStore::GetInt("Player_Index"), 0);
         menu.Update_Coins(c.reward);
         EXPECT_EQ(coins(), c.coinsAfter);
-        EXPECT_EQ(text(menu.coinsText), std::to_string(c.coinsAfter));
+        // The balance counts up to the new total as the coins fly in.
+        runner.stepSeconds(2.5f);
+        EXPECT_EQ(text(menu.coinsText), ui::thousands(c.coinsAfter));
     }
 }
 

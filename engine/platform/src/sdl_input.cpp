@@ -118,10 +118,11 @@ struct SdlInput::Impl {
                                [button](const auto& held) { return held.second == button; });
         };
         auto bound = [](SteerKey action) { return static_cast<SDL_Scancode>(KeyBindings::key(action)); };
-        kit.stick().setKeys(down({bound(SteerKey::Left), SDL_SCANCODE_LEFT}, SDL_CONTROLLER_BUTTON_DPAD_LEFT),
-                            down({bound(SteerKey::Right), SDL_SCANCODE_RIGHT}, SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
-                            down({bound(SteerKey::Up), SDL_SCANCODE_UP}, SDL_CONTROLLER_BUTTON_DPAD_UP),
-                            down({bound(SteerKey::Down), SDL_SCANCODE_DOWN}, SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+        kit.stick().setKeys(
+            down({bound(SteerKey::Left), SDL_SCANCODE_LEFT}, SDL_CONTROLLER_BUTTON_DPAD_LEFT),
+            down({bound(SteerKey::Right), SDL_SCANCODE_RIGHT}, SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
+            down({bound(SteerKey::Up), SDL_SCANCODE_UP}, SDL_CONTROLLER_BUTTON_DPAD_UP),
+            down({bound(SteerKey::Down), SDL_SCANCODE_DOWN}, SDL_CONTROLLER_BUTTON_DPAD_DOWN));
     }
 
     void openPad(int deviceIndex) {
