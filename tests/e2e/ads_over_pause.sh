@@ -139,7 +139,8 @@ free_video || die "FREE 500 showed no second video"
 press_everything
 xdotool key Return
 more_than "ads: rewarded video watched to its end" "$videos" || die "FREE 500's video never came to its end"
-within 10 eval '[ "$(live_coins)" = "$((coins + 500))" ]' || fail "Total_Coins is $(live_coins) after FREE 500, not $((coins + 500))"
+want=$((coins + 500))
+within 10 eval '[ "$(live_coins)" = "$want" ]' || fail "Total_Coins is $(live_coins) after FREE 500, not $want"
 sleep 1
 grep -q "Splash: level .* with vehicle\|loading: " "$log" && fail "Enter over FREE 500's video started a match"
 close_game || fail "the game exited $?"
