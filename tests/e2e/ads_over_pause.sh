@@ -156,6 +156,8 @@ xdotool key Return
 tap a
 sleep 0.5
 grep -q "ads: interstitial closed" "$log" && fail "Escape closed the interstitial before it could be closed"
+lose_focus_and_back
+press_everything
 sleep 2.5
 xdotool key Escape
 within 10 grep -q "ads: interstitial closed" "$log" || fail "Escape did not close the interstitial once it could be"
