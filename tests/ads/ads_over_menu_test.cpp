@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/platform/ad_provider.h"
@@ -87,6 +88,12 @@ TEST_F(AdsOverMenu, EscapeOverAnInterstitialClosesItOnceItMayAndOpensNothing) {
     EXPECT_TRUE(ads().fullScreenShowing());
     EXPECT_FALSE(shown(menu().Quit_Obj));
     EXPECT_EQ(quits, 0);
+    // The window loses the focus and gets it back: the ad is still up, and still takes everything.
+    Engine::instance().setPaused(true);
+    Engine::instance().setPaused(false);
+    pressEverything();
+    EXPECT_TRUE(ads().fullScreenShowing());
+    EXPECT_TRUE(Input::captured());
     runner.stepSeconds(2.2f);
     ASSERT_TRUE(ads().closeButtonVisible());
     Input::PressBackKey();

@@ -139,7 +139,8 @@ free_video || die "FREE 500 showed no second video"
 press_everything
 xdotool key Return
 more_than "ads: rewarded video watched to its end" "$videos" || die "FREE 500's video never came to its end"
-within 10 eval '[ "$(live_coins)" = "$((coins + 500))" ]' || fail "Total_Coins is $(live_coins) after FREE 500, not $((coins + 500))"
+want=$((coins + 500))
+within 10 eval '[ "$(live_coins)" = "$want" ]' || fail "Total_Coins is $(live_coins) after FREE 500, not $want"
 sleep 1
 grep -q "Splash: level .* with vehicle\|loading: " "$log" && fail "Enter over FREE 500's video started a match"
 close_game || fail "the game exited $?"
@@ -155,6 +156,8 @@ xdotool key Return
 tap a
 sleep 0.5
 grep -q "ads: interstitial closed" "$log" && fail "Escape closed the interstitial before it could be closed"
+lose_focus_and_back
+press_everything
 sleep 2.5
 xdotool key Escape
 within 10 grep -q "ads: interstitial closed" "$log" || fail "Escape did not close the interstitial once it could be"

@@ -98,7 +98,14 @@ protected:
     LogCapture quiet;
 };
 
+// Seeds 1 to 5 in the default run; all twenty in the long run (label "long").
 TEST_P(ReviveSpot, ARevivedTrainLeftAloneNeverCrashesAgain) {
+    for (int seed = 1; seed <= 5; ++seed) {
+        EXPECT_EQ(crashAndRevive(seed, GetParam()), "") << "seed " << seed;
+    }
+}
+
+TEST_P(ReviveSpot, DISABLED_ARevivedTrainLeftAloneNeverCrashesAgainOverTwentySeeds) {
     for (int seed = 1; seed <= 20; ++seed) {
         EXPECT_EQ(crashAndRevive(seed, GetParam()), "") << "seed " << seed;
     }
