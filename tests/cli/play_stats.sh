@@ -5,7 +5,8 @@
 source "$(dirname "${BASH_SOURCE[0]}")/cli.bash" "$1"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
-"$bin" play --scene PlayArea --level 0 --driver autopilot --frames 90 --size 800x600 --seed 3 \
+# The match itself, not its countdown, in which the field stands still.
+"$bin" play --scene PlayArea --level 0 --driver autopilot --frames 90 --size 800x600 --seed 3 --no-countdown \
     --stats "$tmp/out/stats.json" >"$tmp/log" 2>&1 || fail "the scripted run exited $?: $(tail -3 "$tmp/log")"
 python3 - "$tmp/out/stats.json" <<'PY' || fail "the statistics are not what a script can rely on"
 import json, sys

@@ -32,13 +32,13 @@ coins=$(stored Total_Coins)
     click_line +30 255 268 # FREE 500
     echo "+0 wait ads: rewarded video watched to its end"
     click_line +60 145 133 # the settings
-    click_line +30 960 739 # SHARE
+    click_line +30 960 936 # SHARE
     # The clipboard is read while the game still holds it.
     echo "+0 wait toast: Invitation copied to the clipboard"
-    click_line +1200 680 739 # RATE US
+    click_line +1200 660 936 # RATE US
     click_line +30 790 635 # its first answer
     click_line +60 145 133 # the settings
-    click_line +30 1240 739 # MORE GAMES
+    click_line +30 1260 936 # MORE GAMES
     click_line +30 790 635 # its first answer
     echo "+60 quit"
 } >"$tmp/script"

@@ -620,7 +620,8 @@ SdlApp::Result SdlApp::run(Engine& engine) {
         if (lastFrame) {
             break;
         }
-        if (!m.fixedRun()) {
+        // Scripted runs go as fast as they can draw: their time is the frames'.
+        if (!m.fixedRun() && !m.settings.fixedFrameTime) {
             m.pace(engine, now, ticksPerSecond);
         }
     }

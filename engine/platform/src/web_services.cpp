@@ -1,6 +1,7 @@
 // The device services in a browser tab. The page's side of them is web/shell/page.js.
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <string>
 
@@ -51,4 +52,18 @@ void requestQuit() {
 // The game's own quit button asks the window by this name; on the page it means leaving.
 void SdlApp::requestQuit() {
     web_internal::requestLeave();
+}
+
+// The settings' fullscreen row: the page's own fullscreen, which the browser grants only on a press.
+bool SdlApp::fullscreen() {
+    EmscriptenFullscreenChangeEvent status{};
+    return emscripten_get_fullscreen_status(&status) == EMSCRIPTEN_RESULT_SUCCESS && status.isFullscreen;
+}
+
+void SdlApp::requestFullscreen(bool on) {
+    if (on) {
+        emscripten_request_fullscreen("#canvas", false);
+    } else {
+        emscripten_exit_fullscreen();
+    }
 }
