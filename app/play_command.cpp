@@ -29,6 +29,7 @@
 #include "game/data/game_counts.h"
 #include "game/data/upgrade_tuning.h"
 #include "game/frontend/splash.h"
+#include "game/settings/graphics_quality.h"
 #include "game/sim/autopilot.h"
 #include "game/sim/crash_driver.h"
 
@@ -52,6 +53,7 @@ struct PlayOptions {
     std::string stats;
     std::string menu;
     std::optional<float> renderScale;  // none: adapting
+    std::string quality;               // empty: the stored choice
     std::string virtualGamepad;
     std::string inputScript;
 };
@@ -265,6 +267,9 @@ int runWindow(const CommonOptions& options, const PlayOptions& play) {
         if (gRenderer && play.renderScale) {
             gRenderer->setRenderScale(play.renderScale);
         }
+        if (auto choice = graphics_quality::Parse(play.quality)) {
+            graphics_quality::SetRunChoice(*choice);
+        }
         if (std::string why; withPad && !pad.attach(play.virtualGamepad, why)) {
             Debug::LogWarning(why);
         }
@@ -349,6 +354,10 @@ void addPlayCommand(CLI::App& app, const CommonOptions& options, int& status) {
                     "Draw the 3D view at this share of the window's resolution (default: adapts to hold "
                     "60 fps within what the quality allows)")
         ->check(CLI::Range(0.25f, 1.0f));
+    cmd->add_option(
+           "--quality", play.quality,
+           "Graphics quality for this run only: auto, low, medium or high (default: the stored choice)")
+        ->check(CLI::IsMember({"auto", "low", "medium", "high"}));
     cmd->add_option("--stats", play.stats,
                     "Write frame statistics (times, draw calls, triangles) of the run to this JSON file");
     cmd->add_option("--show-ad", play.showAd, "Open one of the game's own ads (or a toast) at once")
