@@ -24,9 +24,13 @@ measure() {  # binary driver what size
         pad="$home/pad"
         args+=(--scene PlayArea --level 9 --vehicle 5 --virtual-gamepad "$pad")
     fi
-    # Runs the game, presses Start for the paused match, waits, then reads the process's CPU ticks.
+    # Runs the game, presses Start once the match has begun (its banner hidden), waits, then reads the
+    # process's CPU ticks.
     local inner='"$@" >/dev/null 2>&1 & pid=$!
-        if [ -n "$PAD" ]; then sleep 6; echo "tap start" >> "$PAD"; fi
+        if [ -n "$PAD" ]; then
+            for i in $(seq 240); do grep -qs "Banner Hide" "$LOG" && break; sleep 0.5; done
+            sleep 2; echo "tap start" >> "$PAD"
+        fi
         sleep 4
         a=$(awk "{print \$14+\$15}" /proc/$pid/stat); t0=$(date +%s.%N)
         sleep "$SECONDS_ALONE"
@@ -34,7 +38,7 @@ measure() {  # binary driver what size
         kill -TERM $pid; wait $pid || true
         python3 -c "import sys; print(\"%.3f\" % ((float(sys.argv[2]) - float(sys.argv[1])) / $(getconf CLK_TCK) / (float(sys.argv[4]) - float(sys.argv[3]))))" $a $b $t0 $t1'
     local env=(XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_STATE_HOME="$home/state"
-               SDL_AUDIODRIVER=dummy PAD="$pad" SECONDS_ALONE="$seconds")
+               SDL_AUDIODRIVER=dummy PAD="$pad" SECONDS_ALONE="$seconds" LOG="$home/state/croptrain/croptrain.log")
     local result
     if [ "$driver" = xvfb ]; then
         result=$(env "${env[@]}" xvfb-run -a -s "-screen 0 1920x1080x24" bash -c "$inner" _ "$bin" "${args[@]}")
@@ -50,8 +54,8 @@ measure() {  # binary driver what size
 
 echo "| screen | driver | size | before, CPU s per s | after, CPU s per s | load |"
 echo "|---|---|---|---|---|---|"
-for what in menu paused; do
-    for driver in offscreen xvfb; do
+for what in ${SCREENS:-menu paused}; do
+    for driver in ${DRIVERS:-offscreen xvfb}; do
         sz=$size
         [ "$driver" = offscreen ] && sz=1024x576
         b=$(measure "$before" "$driver" "$what" "$sz")

@@ -1039,9 +1039,9 @@ void RenderSystem::Impl::shadowPass(FrameView& f) {
     setup.cullingMask = f.cam->cullingMask;
     setup.lodDistance = RenderWorld::environment().lodDistance;
     setup.shadowCasters = true;
-    // Static instances (crops) cast only near the camera, where their shadows are more than a few
-    // pixels; tall casters are mesh renderers, which this does not limit.
-    setup.maxDistance = std::min(preset.shadowDistance, preset.staticShadowDistance);
+    // Static instances (crops) beyond the shadowed distance would only shade ground that gets no
+    // shadows; tall casters are mesh renderers, which this does not limit.
+    setup.maxDistance = preset.shadowDistance;
     const Clock::time_point walk = Clock::now();
     builder.build(setup, casters);
     walkMs += msSince(walk);

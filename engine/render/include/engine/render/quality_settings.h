@@ -16,9 +16,6 @@ struct QualityPreset {
     float minRenderScale = 1.0f;
     // Share of the scene's detail distance within which meshes keep their full detail.
     float lodScale = 1.0f;
-    // Static instances (crops: thousands of small casters) cast shadows this far from the camera; beyond,
-    // their shadows are a few pixels each. Tall casters (mesh renderers) go to shadowDistance.
-    float staticShadowDistance = 0;
 };
 
 // The preset switch, fastest first. The match picks 0 on small devices and 2 on the others.
