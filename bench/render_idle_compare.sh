@@ -43,7 +43,9 @@ measure() {  # binary driver what size
     if [ "$driver" = xvfb ]; then
         result=$(env "${env[@]}" xvfb-run -a -s "-screen 0 1920x1080x24" bash -c "$inner" _ "$bin" "${args[@]}")
     else
-        result=$(env "${env[@]}" SDL_VIDEODRIVER=offscreen bash -c "$inner" _ "$bin" "${args[@]}")
+        # An offscreen window never has the focus, and SDL drops pad events without it unless told.
+        result=$(env "${env[@]}" SDL_VIDEODRIVER=offscreen SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1 \
+            bash -c "$inner" _ "$bin" "${args[@]}")
     fi
     if [ "$what" = paused ] && ! grep -q "match paused" "$home/state/croptrain/croptrain.log"; then
         result="$result (not paused!)"
