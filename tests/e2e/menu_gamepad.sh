@@ -10,17 +10,19 @@ source "$(dirname "${BASH_SOURCE[0]}")/session.bash" "$@"
 "$bin" play --frames 3 --save "$save" >"$tmp/out" 2>&1 || die "a first start exited $?"
 "$bin" store set Total_Coins int 20000 --save "$save" >/dev/null || die "store set failed"
 cat >"$tmp/pad" <<'EOF2'
+# The menu is up once its banner shows; every line after counts from the one before it.
+0 wait Banner Show
 # Left of PLAY is GARAGE; the right shoulder browses to vehicle 2, whose BUY takes the focus; A asks and
 # A buys.
-60 pad tap dpleft
-90 pad tap a
-160 pad tap rightshoulder
-220 pad tap a
-250 pad tap a
++20 pad tap dpleft
++30 pad tap a
++70 pad tap rightshoulder
++60 pad tap a
++30 pad tap a
 # B leaves the garage, B asks to quit, A says yes.
-300 pad tap b
-330 pad tap b
-360 pad tap a
++50 pad tap b
++30 pad tap b
++30 pad tap a
 EOF2
 play_script "$tmp/pad" --size 1280x720 || die "the gamepad session exited $?"
 grep -q "gamepad connected: Crop Train virtual gamepad" "$log" || fail "the game did not see the virtual gamepad"

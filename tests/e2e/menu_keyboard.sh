@@ -9,27 +9,29 @@ source "$(dirname "${BASH_SOURCE[0]}")/session.bash" "$@"
 "$bin" play --frames 3 --save "$save" >"$tmp/out" 2>&1 || die "a first start exited $?"
 "$bin" store set Total_Coins int 20000 --save "$save" >/dev/null || die "store set failed"
 cat >"$tmp/keys" <<EOF2
+# The menu is up once its banner shows; every line after counts from the one before it.
+0 wait Banner Show
 # The focus starts on PLAY; Tab runs on past LEVELS to the settings button at the top left; Enter opens
 # the settings and Enter steps the sound.
-60 key Tab
-80 key Tab
-100 key Return
-120 key Return
-140 screenshot $tmp/settings.png
-150 key Escape
++20 key Tab
++20 key Tab
++20 key Return
++20 key Return
++20 screenshot $tmp/settings.png
++10 key Escape
 # Left of PLAY is GARAGE; Right browses to vehicle 2 and BUY takes the focus; Enter asks, Enter buys.
-170 key Left
-190 key Return
-260 key Right
-300 key Return
-330 key Return
++20 key Left
++20 key Return
++70 key Right
++40 key Return
++30 key Return
 # The focus is back at the top; Tab reaches the first upgrade.
-400 key Tab
-420 key Return
++70 key Tab
++20 key Return
 # Back out of the garage, then Escape asks to quit and Enter says yes.
-450 key Escape
-470 key Escape
-500 key Return
++30 key Escape
++20 key Escape
++30 key Return
 EOF2
 play_script "$tmp/keys" --size 1280x720 || die "the keyboard session exited $?"
 grep -q "input script: done" "$log" || die "the session ended before its last key"

@@ -77,6 +77,9 @@ play_script() {
     timeout 900 "$bin" --seed 1 play --input-script "$script" "$@" --save "$save" >"$tmp/out" 2>&1
 }
 
+# A script's "click" line for the point X, Y of the 1920 x 1080 layout in a 16:9 window.
+click_line() { awk -v p="$1" -v x="$2" -v y="$3" 'BEGIN { printf "%d click %.4f %.4f\n", p, x / 1920, y / 1080 }'; }
+
 # The pass a line of the log says the script reached, for checks that something came before something.
 logged_pass() { grep -o "input script: pass [0-9]*: $1\$" "$log" | head -1 | sed 's/input script: pass \([0-9]*\):.*/\1/'; }
 

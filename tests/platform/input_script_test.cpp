@@ -10,9 +10,10 @@ namespace {
 
 // One file per test, since the tests run side by side.
 std::filesystem::path writeScript(const std::string& text) {
-    const std::filesystem::path path = std::filesystem::path(testing::TempDir()) /
-                                       (std::string("input_script_") +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
+    const std::filesystem::path path =
+        std::filesystem::path(testing::TempDir()) /
+        (std::string("input_script_") + testing::UnitTest::GetInstance()->current_test_info()->name() +
+         ".txt");
     std::ofstream(path) << text;
     return path;
 }
@@ -32,6 +33,8 @@ TEST(InputScript, AScriptWithAMistakeIsRefusedWithItsLine) {
         {"10 focus away\n", "\"lost\" or \"gained\""},
         {"10 screenshot\n", "needs the path"},
         {"10 jump\n", "\"jump\" is not a command"},
+        {"+ key Return\n", "a line starts with the pass"},
+        {"+3 wait\n", "the text of the log line"},
     };
     for (const Case& c : cases) {
         InputScript script;
@@ -48,10 +51,11 @@ TEST(InputScript, AScriptWithAMistakeIsRefusedWithItsLine) {
 TEST(InputScript, AWellFormedScriptLoadsAndSaysWhetherItNeedsThePad) {
     InputScript keys;
     std::string why;
-    ASSERT_TRUE(keys.load(writeScript("# menu\n30 key Return\n31 keydown Left\n40 keyup Left\n"
-                                      "50 click 0.5 0.9\n60 focus lost\n61 focus gained\n"
-                                      "70 screenshot /tmp/x.png\n80 quit\n"),
-                          why))
+    ASSERT_TRUE(
+        keys.load(writeScript("# menu\n30 key Return\n31 keydown Left\n40 keyup Left\n"
+                              "50 click 0.5 0.9\n60 focus lost\n61 focus gained\n"
+                              "70 screenshot /tmp/x.png\n+0 wait match end: \n+30 key Escape\n80 quit\n"),
+                  why))
         << why;
     EXPECT_FALSE(keys.usesPad());
     InputScript pad;

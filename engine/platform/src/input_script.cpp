@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -16,10 +17,11 @@ namespace {
 // Long enough for the game to see a key or button down in at least one frame.
 constexpr int kTapPasses = 4;
 
-enum class Verb { Key, KeyDown, KeyUp, Click, Pad, Focus, Screenshot, Quit };
+enum class Verb { Key, KeyDown, KeyUp, Click, Pad, Focus, Screenshot, Wait, Quit };
 
 struct Command {
     int pass = 0;
+    bool relative = false;  // "+N": N passes after the line before it ran
     Verb verb = Verb::Quit;
     std::string text;  // the line as written, for the log
     SDL_Keycode key = SDLK_UNKNOWN;
@@ -32,8 +34,13 @@ std::optional<Command> parse(const std::string& line, std::string& why) {
     std::istringstream words(line);
     Command c;
     std::string verb;
+    words >> std::ws;
+    if (words.peek() == '+') {
+        words.get();
+        c.relative = true;
+    }
     if (!(words >> c.pass) || c.pass < 0) {
-        why = "a line starts with the pass it runs at (a whole number from 0)";
+        why = "a line starts with the pass it runs at (a whole number from 0, or +N after the line before)";
         return std::nullopt;
     }
     words >> verb;
@@ -74,10 +81,17 @@ std::optional<Command> parse(const std::string& line, std::string& why) {
             why = "a screenshot needs the path to write";
             return std::nullopt;
         }
+    } else if (verb == "wait") {
+        c.verb = Verb::Wait;
+        if (c.rest.empty()) {
+            why = "a wait needs the text of the log line to wait for";
+            return std::nullopt;
+        }
     } else if (verb == "quit") {
         c.verb = Verb::Quit;
     } else {
-        why = "\"" + verb + "\" is not a command (key, keydown, keyup, click, pad, focus, screenshot, quit)";
+        why = "\"" + verb +
+              "\" is not a command (key, keydown, keyup, click, pad, focus, screenshot, wait, quit)";
         return std::nullopt;
     }
     return c;
@@ -138,9 +152,15 @@ void pushFocus(bool gained) {
 }  // namespace
 
 struct InputScript::Impl {
-    std::vector<Command> commands;  // in pass order
+    std::vector<Command> commands;  // in the order written
     std::size_t next = 0;
     int passNow = 0;
+    int lastRan = 0;  // the pass the line before ran at
+    // What a "wait" looks for, and whether the log has said it since the line before; the log may write
+    // from any thread.
+    std::mutex seenMutex;
+    std::string awaited;
+    bool seen = false;
     VirtualGamepad* pad = nullptr;
     std::function<void(const std::filesystem::path&)> screenshot;
     struct Release {
@@ -149,6 +169,14 @@ struct InputScript::Impl {
         int x, y;
     };
     std::vector<Release> releases;
+
+    // A wait hears the log from the moment the line before it ran.
+    void listenForNext() {
+        std::lock_guard lock(seenMutex);
+        const bool waits = next < commands.size() && commands[next].verb == Verb::Wait;
+        awaited = waits ? commands[next].rest : std::string();
+        seen = false;
+    }
 
     void run(const Command& c) {
         Debug::Log("input script: pass " + std::to_string(passNow) + ": " + c.text);
@@ -190,6 +218,8 @@ struct InputScript::Impl {
                     screenshot(c.rest);
                 }
                 break;
+            case Verb::Wait:
+                break;
             case Verb::Quit: {
                 SDL_Event e{};
                 e.type = SDL_QUIT;
@@ -201,7 +231,12 @@ struct InputScript::Impl {
 };
 
 InputScript::InputScript() : impl_(std::make_unique<Impl>()) {}
-InputScript::~InputScript() = default;
+InputScript::~InputScript() {
+    if (std::any_of(impl_->commands.begin(), impl_->commands.end(),
+                    [](const Command& c) { return c.verb == Verb::Wait; })) {
+        LogOutput::setSink(nullptr);
+    }
+}
 
 bool InputScript::load(const std::filesystem::path& file, std::string& why) {
     std::ifstream in(file);
@@ -224,12 +259,20 @@ bool InputScript::load(const std::filesystem::path& file, std::string& why) {
         }
         commands.push_back(std::move(*c));
     }
-    // Lines of one pass keep their written order.
-    std::stable_sort(commands.begin(), commands.end(),
-                     [](const Command& a, const Command& b) { return a.pass < b.pass; });
     impl_->commands = std::move(commands);
     impl_->next = 0;
     impl_->passNow = 0;
+    impl_->lastRan = 0;
+    impl_->listenForNext();
+    if (std::any_of(impl_->commands.begin(), impl_->commands.end(),
+                    [](const Command& c) { return c.verb == Verb::Wait; })) {
+        LogOutput::setSink([m = impl_.get()](std::string_view line) {
+            std::lock_guard lock(m->seenMutex);
+            if (!m->awaited.empty() && line.find(m->awaited) != std::string_view::npos) {
+                m->seen = true;
+            }
+        });
+    }
     return true;
 }
 
@@ -261,8 +304,21 @@ void InputScript::pass() {
         }
     }
     const bool hadMore = m.next < m.commands.size();
-    while (m.next < m.commands.size() && m.commands[m.next].pass <= m.passNow) {
-        m.run(m.commands[m.next++]);
+    while (m.next < m.commands.size()) {
+        const Command& c = m.commands[m.next];
+        if ((c.relative ? m.lastRan + c.pass : c.pass) > m.passNow) {
+            break;
+        }
+        if (c.verb == Verb::Wait) {
+            std::lock_guard lock(m.seenMutex);
+            if (!m.seen) {
+                break;
+            }
+        }
+        m.run(c);
+        m.lastRan = m.passNow;
+        ++m.next;
+        m.listenForNext();
     }
     if (hadMore && m.next == m.commands.size()) {
         Debug::Log("input script: done");

@@ -1,7 +1,8 @@
 #pragma once
 // Input for tests, stamped with the pass of the window's loop it happens at, so that a session plays the
-// same way on a quiet machine and a busy one. Each line is "PASS VERB ARGS"; the events it makes travel
-// SDL's own queue, so the game cannot tell them from a person's:
+// same way on a quiet machine and a busy one. Each line is "PASS VERB ARGS", run in the order written;
+// PASS is a pass of the loop from the start, or "+N": N passes after the line before ran. The events a line
+// makes travel SDL's own queue, so the game cannot tell them from a person's:
 //
 //   30 key Return          a key tapped (down, then up a few passes later); SDL's key names
 //   31 keydown Left        held until "keyup Left"
@@ -9,6 +10,7 @@
 //   50 pad tap a           a line for the virtual gamepad ("press", "release", "tap" and a button name)
 //   60 focus lost          the window loses (or "gained": gets back) the keyboard focus
 //   70 screenshot PATH     the next frame drawn is written there
+//   +0 wait match end:     nothing more until the log says so (heard from when the line before ran)
 //   80 quit                the window is closed
 //
 // Blank lines and lines starting with "#" are skipped. Every line is logged as it runs ("input script:
