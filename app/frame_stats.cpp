@@ -57,6 +57,7 @@ void FrameStats::add(const FrameTiming& timing, const RenderStats& render, doubl
     s.triangles = render.triangles;
     s.shadowTriangles = render.shadowTriangles;
     s.particles = render.particles;
+    s.renderScale = render.width > 0 ? static_cast<double>(render.sceneWidth) / render.width : 1.0;
     samples_.push_back(s);
 }
 
@@ -100,6 +101,7 @@ std::string FrameStats::json(const FrameStatsRun& run) const {
     j["triangles"] = summary(column([](const FrameSample& s) { return s.triangles; }));
     j["shadow_triangles"] = summary(column([](const FrameSample& s) { return s.shadowTriangles; }));
     j["particles"] = summary(column([](const FrameSample& s) { return s.particles; }));
+    j["render_scale"] = summary(column([](const FrameSample& s) { return s.renderScale; }));
 
     // Every frame, warm-up included, for plots.
     Json per = Json::array();

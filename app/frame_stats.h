@@ -22,6 +22,7 @@ struct FrameSample {
     int triangles = 0;
     int shadowTriangles = 0;
     int particles = 0;
+    double renderScale = 1;  // the 3D pass's share of the window's width
 };
 
 // What the run was, for the reader of the file.
@@ -30,7 +31,7 @@ struct FrameStatsRun {
     int level = -1;
     std::string driver;
     int width = 0, height = 0;
-    std::string quality;
+    std::string quality;  // the preset at the end (Auto may have moved it)
     int memoryMb = 0;
     std::string renderThreads;  // LP_NUM_THREADS as set, "" when not
     double loadBefore = 0;      // one-minute load average when the run started

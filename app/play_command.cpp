@@ -32,6 +32,7 @@
 #include "game/data/upgrade_tuning.h"
 #include "game/frontend/splash.h"
 #include "game/match/match_countdown.h"
+#include "game/settings/graphics_quality.h"
 #include "game/sim/autopilot.h"
 #include "game/sim/crash_driver.h"
 #include "game/sim/human_driver.h"
@@ -58,6 +59,7 @@ struct PlayOptions {
     std::string stats;
     std::string menu;
     std::optional<float> renderScale;  // none: adapting
+    std::string quality;               // empty: the stored choice
     std::string virtualGamepad;
     std::string inputScript;
     bool noCountdown = false;
@@ -261,6 +263,9 @@ int runWindow(const CommonOptions& options, const PlayOptions& play) {
         if (gRenderer && play.renderScale) {
             gRenderer->setRenderScale(play.renderScale);
         }
+        if (auto choice = graphics_quality::Parse(play.quality)) {
+            graphics_quality::SetRunChoice(*choice);
+        }
         if (std::string why; withPad && !pad.attach(play.virtualGamepad, why)) {
             Debug::LogWarning(why);
         }
@@ -348,6 +353,10 @@ void addPlayCommand(CLI::App& app, const CommonOptions& options, int& status) {
                     "Draw the 3D view at this share of the window's resolution (default: adapts to hold "
                     "60 fps within what the quality allows)")
         ->check(app::FiniteRange(0.25, 1.0));
+    cmd->add_option(
+           "--quality", play.quality,
+           "Graphics quality for this run only: auto, low, medium or high (default: the stored choice)")
+        ->check(CLI::IsMember({"auto", "low", "medium", "high"}));
     cmd->add_option("--stats", play.stats,
                     "Write frame statistics (times, draw calls, triangles) of the run to this JSON file");
     cmd->add_flag("--no-countdown", play.noCountdown, "Start matches at once, without the 3-2-1-GO");

@@ -34,7 +34,15 @@ void showLighting(int level) {
 
 }  // namespace
 
+std::optional<Choice>& runChoice() {
+    static std::optional<Choice> choice;
+    return choice;
+}
+
 Choice Stored() {
+    if (runChoice()) {
+        return *runChoice();
+    }
     const int v = SaveStore::GetInt(kKey);
     if (v < static_cast<int>(Choice::Auto) || v > static_cast<int>(Choice::High)) {
         Debug::LogWarning("stored graphics quality " + std::to_string(v) + " is not a choice; using Auto");
@@ -44,7 +52,22 @@ Choice Stored() {
 }
 
 void Store(Choice choice) {
+    runChoice().reset();
     SaveStore::SetInt(kKey, static_cast<int>(choice));
+}
+
+void SetRunChoice(Choice choice) {
+    runChoice() = choice;
+}
+
+std::optional<Choice> Parse(std::string_view name) {
+    static constexpr std::string_view kNames[] = {"auto", "low", "medium", "high"};
+    for (int i = 0; i < 4; ++i) {
+        if (name == kNames[i]) {
+            return static_cast<Choice>(i);
+        }
+    }
+    return std::nullopt;
 }
 
 int AutomaticLevel(int memoryMb) {

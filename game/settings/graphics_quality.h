@@ -4,6 +4,7 @@
 // device's memory allows and lets the renderer go down (and back up to there) to hold the frame rate; a
 // preset picked by hand stays as picked.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,9 +19,13 @@ enum class Choice { Auto = 0, Low = 1, Medium = 2, High = 3 };
 // Devices with at most this much memory get the cheap preset and the light without shadows.
 inline constexpr int kLowMemoryMb = 2048;
 
-// The stored choice; anything out of range reads as Auto, with a line in the log.
+// The stored choice; anything out of range reads as Auto, with a line in the log. A choice for this run
+// only (`croptrain play --quality`) reads instead until the player stores one.
 Choice Stored();
 void Store(Choice choice);
+void SetRunChoice(Choice choice);
+// "auto", "low", "medium" or "high"; nullopt for anything else.
+std::optional<Choice> Parse(std::string_view name);
 
 // Preset index (0 Low, 1 Medium, 2 High) the memory rule picks for a device with `memoryMb`.
 int AutomaticLevel(int memoryMb);

@@ -32,6 +32,12 @@ float distanceToBox(Vector3 p, const Bounds& b) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+// Opaque batches are ordered by how far their instances' middles are, as engines do: the ground's middle
+// lies far off, so it comes after the crops and vehicles standing on it.
+float distanceToMiddle(Vector3 p, const Bounds& b) {
+    return ((b.min + b.max) * 0.5f - p).magnitude();
+}
+
 float distanceToFarCorner(Vector3 p, const Bounds& b) {
     const float dx = std::max(std::fabs(p.x - b.min.x), std::fabs(p.x - b.max.x));
     const float dy = std::max(std::fabs(p.y - b.min.y), std::fabs(p.y - b.max.y));
@@ -59,7 +65,7 @@ std::size_t DrawListBuilder::KeyHash::operator()(const DrawKey& k) const {
     return h ^ (std::hash<const void*>{}(k.textured) << 1);
 }
 
-DrawListBuilder::Group& DrawListBuilder::group(const DrawKey& key) {
+DrawListBuilder::Group& DrawListBuilder::group(const DrawKey& key, float distance) {
     auto it = groupIndex_.find(key);
     if (it == groupIndex_.end()) {
         it = groupIndex_.emplace(key, groups_.size()).first;
@@ -67,6 +73,7 @@ DrawListBuilder::Group& DrawListBuilder::group(const DrawKey& key) {
         groups_.back().key = key;
     }
     Group& g = groups_[it->second];
+    g.nearest = g.used ? std::min(g.nearest, distance) : distance;
     g.used = true;
     return g;
 }
@@ -100,7 +107,8 @@ void DrawListBuilder::addRenderers(const ViewSetup& view, const Frustum& frustum
         }
         const MeshLibrary::Id mesh = drawable(lib.idOf(filter->mesh));
         const Matrix4x4 world = WorldMatrix(*g->transform());
-        if (!frustum.intersects(lib.entry(mesh).mesh.bounds.transformed(world))) {
+        const Bounds box = lib.entry(mesh).mesh.bounds.transformed(world);
+        if (!frustum.intersects(box)) {
             ++out.culledInstances;
             continue;
         }
@@ -116,7 +124,7 @@ void DrawListBuilder::addRenderers(const ViewSetup& view, const Frustum& frustum
         if (mat && !mat->mainTexture.empty() && !view.shadowCasters) {
             key.textured = mat;
         }
-        Group& grp = group(key);
+        Group& grp = group(key, distanceToMiddle(view.eye, box));
         if (key.textured) {
             grp.texture = mat->mainTexture;
             const Vector2 s = mat->GetTextureScale("_MainTex");
@@ -132,11 +140,20 @@ void DrawListBuilder::addStatic(const ViewSetup& view, const Frustum& frustum, D
     MeshLibrary& lib = MeshLibrary::instance();
     int visible = 0;
     std::size_t seen = 0;
+    // Nearest cells first: what stands in front is drawn first, and the depth test spares the shading of
+    // what it hides.
+    cellOrder_.clear();
     world.forEachVisibleCell(frustum, [&](const StaticInstances::Cell& cell) {
         const float distance = distanceToBox(view.eye, cell.bounds);
-        if (view.maxDistance > 0.0f && distance > view.maxDistance) {
-            return;
+        if (view.maxDistance <= 0.0f || distance <= view.maxDistance) {
+            cellOrder_.emplace_back(distance, &cell);
         }
+    });
+    std::sort(cellOrder_.begin(), cellOrder_.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [distance, cellPointer] : cellOrder_) {
+        const StaticInstances::Cell& cell = *cellPointer;
+        const float middle = distanceToMiddle(view.eye, cell.bounds);
         ++visible;
         seen += cell.count;
         const bool far = view.shadowCasters || distance > view.lodDistance;
@@ -154,10 +171,10 @@ void DrawListBuilder::addStatic(const ViewSetup& view, const Frustum& frustum, D
             if (across && hasFar) {
                 DrawKey farKey = key;
                 farKey.lowDetail = true;
-                group(key);
-                group(farKey);  // both exist now: the references below stay valid
-                Group& nearGroup = group(key);
-                Group& farGroup = group(farKey);
+                group(key, middle);
+                group(farKey, middle);  // both exist now: the references below stay valid
+                Group& nearGroup = group(key, middle);
+                Group& farGroup = group(farKey, middle);
                 for (const InstanceData& item : b.items) {
                     const float dx = item.rows[3] - view.eye.x;
                     const float dy = item.rows[7] - view.eye.y;
@@ -167,10 +184,10 @@ void DrawListBuilder::addStatic(const ViewSetup& view, const Frustum& frustum, D
                 continue;
             }
             key.lowDetail = far && hasFar;
-            Group& grp = group(key);
+            Group& grp = group(key, middle);
             grp.items.insert(grp.items.end(), b.items.begin(), b.items.end());
         }
-    });
+    }
     int nonEmpty = 0;
     for (const StaticInstances::Cell& c : world.cells()) {
         nonEmpty += c.count > 0 ? 1 : 0;
@@ -207,9 +224,10 @@ void DrawListBuilder::addProvided(const ViewSetup& view, const Frustum& frustum,
         if (view.shadowCasters && key.transparent) {
             continue;
         }
-        key.lowDetail = (view.shadowCasters || distanceToBox(view.eye, box) > view.lodDistance) &&
-                        !lib.entry(mesh).lowDetail.empty();
-        group(key).items.push_back(item.data);
+        const float distance = distanceToBox(view.eye, box);
+        key.lowDetail =
+            (view.shadowCasters || distance > view.lodDistance) && !lib.entry(mesh).lowDetail.empty();
+        group(key, distanceToMiddle(view.eye, box)).items.push_back(item.data);
     }
 }
 
@@ -283,8 +301,8 @@ void DrawListBuilder::addParticles(const ViewSetup& view, const Frustum& frustum
                 DrawKey key;
                 key.mesh = mesh;
                 key.transparent = isTransparent(c);
-                group(key).items.push_back(
-                    InstanceData::Make(Matrix4x4::TRS(at, q, Vector3::one() * size), c));
+                group(key, (at - view.eye).magnitude())
+                    .items.push_back(InstanceData::Make(Matrix4x4::TRS(at, q, Vector3::one() * size), c));
             } else {
                 out.particles.push_back({at, size, PackColor(c)});
             }
@@ -305,16 +323,21 @@ void DrawListBuilder::build(const ViewSetup& view, DrawList& out) {
     if (!view.shadowCasters) {
         addParticles(view, frustum, out);
     }
-    // Opaque before transparent; within each, by mesh, so the GPU switches meshes as seldom as it can.
+    // Opaque before transparent. Opaque batches front to back by their nearest instance, so the ground
+    // and far rows are shaded only where nothing nearer covers them; transparent ones by mesh, as they
+    // always were (their blending must not change from frame to frame).
     std::vector<const Group*> order;
     for (const Group& g : groups_) {
         if (!g.items.empty()) {
             order.push_back(&g);
         }
     }
-    std::sort(order.begin(), order.end(), [](const Group* a, const Group* b) {
+    std::stable_sort(order.begin(), order.end(), [](const Group* a, const Group* b) {
         if (a->key.transparent != b->key.transparent) {
             return !a->key.transparent;
+        }
+        if (!a->key.transparent && a->nearest != b->nearest) {
+            return a->nearest < b->nearest;
         }
         if (a->key.mesh != b->key.mesh) {
             return a->key.mesh < b->key.mesh;

@@ -79,11 +79,12 @@ private:
         Vector4 textureTransform{1, 1, 0, 0};
         std::vector<InstanceData> items;
         bool used = false;
+        float nearest = 0;  // from the eye to its nearest instance, for the opaque order
     };
     struct KeyHash {
         std::size_t operator()(const DrawKey& k) const;
     };
-    Group& group(const DrawKey& key);
+    Group& group(const DrawKey& key, float distance);
     MeshLibrary::Id drawable(MeshLibrary::Id id);
     void addRenderers(const ViewSetup& view, const Frustum& frustum, DrawList& out);
     void addStatic(const ViewSetup& view, const Frustum& frustum, DrawList& out);
@@ -96,6 +97,7 @@ private:
     std::unordered_set<MeshLibrary::Id> warned_;
     InstanceSink sink_;
     std::vector<Ref<ParticleSystem>> particleSystems_;
+    std::vector<std::pair<float, const StaticInstances::Cell*>> cellOrder_;
     std::size_t objectCountSeen_ = static_cast<std::size_t>(-1);
     int framesSinceScan_ = 0;
 };
