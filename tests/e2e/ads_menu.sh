@@ -11,8 +11,8 @@ size=${width}x${height}
 # Points of the 1920 x 1080 layout, from its top left, in the window.
 # FREE 500 (90..420, 218..318) under the settings button (90..200, 78..188) at the top left of the menu.
 free_at=$(at 255 268) settings_at=$(at 145 133)
-# The settings card is 568 high in the middle; its footer holds RATE US, SHARE and MORE (260 x 100 each).
-rate_at=$(at 680 739) share_at=$(at 960 739) more_at=$(at 1240 739)
+# The settings card is 936 high in the middle; its footer holds RATE US, SHARE and MORE (280 x 100 each).
+rate_at=$(at 660 938) share_at=$(at 960 938) more_at=$(at 1260 938)
 # The rate-us and more-games dialogs: their first answer, 300 x 110, left of the card's foot.
 answer_at=$(at 790 635)
 
