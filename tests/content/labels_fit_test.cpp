@@ -17,7 +17,9 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_kit.h"
 #include "game/content/scenes/scenes.h"
+#include "game/content/screens/ad_creatives.h"
 #include "game/content/screens/pause_panel.h"
+#include "game/frontend/rate_us_share.h"
 #include "game/frontend/splash.h"
 #include "tests/support/headless_runner.h"
 #include "tests/support/log_capture.h"
@@ -152,5 +154,43 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LabelsFit, ::testing::Values(Vector2{800, 600}, 
                              return std::to_string(static_cast<int>(info.param.x)) + "x" +
                                     std::to_string(static_cast<int>(info.param.y));
                          });
+
+}  // namespace
+
+namespace {
+
+// The game's own ads: the title keeps to one line over every level, and the interstitial's PLAY NOW is a
+// button that goes somewhere (the store page, which says so in a toast).
+TEST(AdCreatives, TitlesKeepToOneLineAndPlayNowOpensTheStorePage) {
+    ASSERT_TRUE(FontAtlas::shared().baked());
+    Resources::setRoot(CROPTRAIN_TEST_DATA "/../../assets");
+    HeadlessRunner runner;
+    LogCapture log;
+    Canvas::SetScreenSize({800, 600});
+    for (int shown = 0; shown < 12; ++shown) {
+        GameObject* canvas = ui::canvas("Ad", 0);
+        GameObject* area = ui::object("Area", canvas->transform());
+        ui::rect(area)->Stretch();
+        content::BuildAdCreative(shown % 2 ? AdFormat::Interstitial : AdFormat::RewardedVideo,
+                                 area->transform());
+        runner.step();
+        const Text* title = area->transform()->Find("Headline")
+                                ? area->transform()->Find("Headline")->gameObject()->GetComponent<Text>()
+                                : GameObject::Find("Headline")->GetComponent<Text>();
+        EXPECT_EQ(layOut(title).lines, 1) << "\"" << title->text() << "\"";
+        if (shown % 2) {
+            GameObject* play = GameObject::Find("PlayNow");
+            ASSERT_NE(play, nullptr);
+            Button* press = play->GetComponent<Button>();
+            ASSERT_NE(press, nullptr) << "PLAY NOW does something";
+            EXPECT_TRUE(press->click());
+            const std::string opened =
+                "open address (no window, not opened): " + RateUS_Share::appDetailsAddress();
+            EXPECT_TRUE(log.logged(opened));
+        }
+        Destroy(canvas);
+        runner.step();
+    }
+}
 
 }  // namespace

@@ -9,8 +9,8 @@ command -v xclip >/dev/null || die "xclip is not installed"
 width=640 height=360
 size=${width}x${height}
 # Points of the 1920 x 1080 layout: FREE 500 (90..420, 218..318) under the settings button (90..200,
-# 78..188) at the top left of the menu; the settings card is 568 high in the middle and its footer holds
-# RATE US, SHARE and MORE (260 x 100 each); the rate-us and more-games dialogs have their first answer,
+# 78..188) at the top left of the menu; the settings card is 936 high in the middle and its footer holds
+# RATE US, SHARE and MORE (280 x 100 each); the rate-us and more-games dialogs have their first answer,
 # 300 x 110, left of the card's foot. The presses are input scripts, stamped by frame.
 
 # The desktop's handler for addresses, as the game finds it on PATH.

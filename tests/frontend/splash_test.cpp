@@ -568,4 +568,47 @@ TEST_F(SplashTest, LoadingScreenCountsOneStepAFrameAndHandsOverAtNinetyNine) {
     EXPECT_FLOAT_EQ(lastFill, 0.99f);
 }
 
+// Before PLAY the level select says what a locked level asks first and which vehicle a level needs; the
+// levels done wear a check.
+TEST_F(SplashTest, LevelSelectSaysWhatUnlocksALevelAndTheVehicleItNeeds) {
+    Splash& menu = open([] { SaveStore::SetInt("Level_Completed", 2); });
+    menu.BT_Plant_click();
+    runner.step();
+    auto line = [this](const char* name) {
+        runner.step();
+        GameObject* g = GameObject::Find(name);
+        return g && g->activeInHierarchy() ? g->GetComponent<Text>()->text() : std::string("<hidden>");
+    };
+    EXPECT_EQ(line("LockReason"), "");
+    EXPECT_EQ(line("NeedsVehicle"), "Any vehicle will do");
+    menu.BT_Slection_By_ID(2);
+    EXPECT_EQ(line("LockReason"), "");
+    EXPECT_EQ(line("NeedsVehicle").rfind("Needs the ", 0), 0u);
+    EXPECT_NE(line("NeedsVehicle").find("buy it in the garage"), std::string::npos);
+    menu.BT_Slection_By_ID(4);
+    EXPECT_EQ(line("LockReason"), "Complete level 4 to unlock it");
+    EXPECT_FALSE(GameObject::Find("LockReasonChip") == nullptr);
+    for (int k : {0, 1, 2}) {
+        Transform* done = GameObject::Find("Level_" + std::to_string(k + 1))->transform()->Find("Done");
+        EXPECT_EQ(done->gameObject()->activeSelf(), k < 2) << "level " << k + 1;
+    }
+}
+
+// The garage's upgrade rows: the next level's gain, and a price beyond the balance dimmed with what is
+// missing.
+TEST_F(SplashTest, UpgradeRowsShowTheNextGainAndWhatIsMissing) {
+    Splash& menu = open([] { SaveStore::SetInt("Total_Coins", 700); });
+    menu.BT_Tractor_click();
+    runner.step(2);
+    Transform* speed = GameObject::Find("RollerSpeed")->transform();
+    auto textOf = [speed](const char* name) {
+        return speed->Find(name)->gameObject()->GetComponent<Text>()->text();
+    };
+    EXPECT_EQ(textOf("Next"), "+1.75 spin") << "a quarter of vehicle 1's roller range";
+    EXPECT_EQ(textOf("Need"), "") << "686 is within 700";
+    Transform* tractor = GameObject::Find("TractorSpeed")->transform();
+    EXPECT_EQ(tractor->Find("Need")->gameObject()->GetComponent<Text>()->text(), "need 276 more");
+    EXPECT_EQ(tractor->Find("Next")->gameObject()->GetComponent<Text>()->text(), "+0.5 speed");
+}
+
 }  // namespace

@@ -50,22 +50,27 @@ bool hasDigit(const std::string& text) {
 }
 
 // What a toast must leave in view: every shown control and every shown label with a number in it, on the
-// canvases below the toast's own.
-std::vector<Rect> keptInView(const Transform* toastCanvas) {
-    std::vector<Rect> out;
+// canvases below the toast's own; and, less strictly, the other words on screen.
+struct InView {
+    std::vector<Rect> needed;
+    std::vector<Rect> words;
+};
+
+InView keptInView(const Transform* toastCanvas) {
+    InView out;
     for (Canvas* c : Canvas::rootCanvasesInDrawOrder()) {
         if (c->transform() == toastCanvas || !c->isActiveAndEnabled()) {
             continue;
         }
         for (Selectable* b : c->gameObject()->GetComponentsInChildren<Selectable>()) {
             if (const auto* rt = b->GetComponent<RectTransform>(); rt && b->isActiveAndEnabled()) {
-                out.push_back(rt->screenRect());
+                out.needed.push_back(rt->screenRect());
             }
         }
         for (Text* t : c->gameObject()->GetComponentsInChildren<Text>()) {
             if (const auto* rt = t->GetComponent<RectTransform>();
-                rt && t->isActiveAndEnabled() && hasDigit(t->text())) {
-                out.push_back(rt->screenRect());
+                rt && t->isActiveAndEnabled() && !t->text().empty()) {
+                (hasDigit(t->text()) ? out.needed : out.words).push_back(rt->screenRect());
             }
         }
     }
@@ -78,18 +83,22 @@ float overlap(const Rect& a, const Rect& b) {
     return w > 0 && h > 0 ? w * h : 0.0f;
 }
 
-// The first spot clear of everything the player needs, else the one that covers least.
+// The first spot clear of everything on screen; else the one clear of what the player needs that covers
+// the fewest words; else the one that covers least of what is needed.
 void placeToast(ToastState& s) {
     RectTransform* pill = overlay::rect(s.pill.get());
     const Vector2 size = pill->sizeDelta();
-    const std::vector<Rect> kept = keptInView(s.root ? s.root->transform() : nullptr);
+    const InView kept = keptInView(s.root ? s.root->transform() : nullptr);
     float best = -1;
     float bestLift = kToastLifts[0];
     for (float lift : kToastLifts) {
         pill->Place({0.5f, 0}, {0, lift}, size);
         const Rect at = pill->screenRect();
         float covered = 0;
-        for (const Rect& r : kept) {
+        for (const Rect& r : kept.needed) {
+            covered += 1000.0f * overlap(at, r);
+        }
+        for (const Rect& r : kept.words) {
             covered += overlap(at, r);
         }
         if (best < 0 || covered < best) {

@@ -32,7 +32,7 @@ HelpCard BuildHelpCard(Transform* canvas, std::function<void()> closed) {
     Transform* c = cardOf(d);
     label(c, "Title", "CONTROLS", 64, {0.5f, 1}, {0, -70}, {900, 80}, kGold);
     label(c, "Goal", "Cut the level's crops before the clock runs out, then sell them at the shop.", 32,
-          {0.5f, 1}, {0, -140}, {1400, 50}, kInk);
+          {0.5f, 1}, {0, -160}, {1400, 50}, kInk);
 
     constexpr float kTop = -220;
     constexpr float kStep = 74;
@@ -46,7 +46,7 @@ HelpCard BuildHelpCard(Transform* canvas, std::function<void()> closed) {
         {"PAUSE", [] { return std::string("Escape"); }, "Start", "pause button"},
         {"BACK, CLOSE", [] { return std::string("Escape"); }, "B", "close button"},
         {"MENUS", [] { return std::string("arrows, Tab, Enter"); }, "d-pad, A", "tap"},
-        {"BROWSE", [] { return std::string("left / right, Page Up / Down"); }, "shoulders", "arrows"},
+        {"BROWSE", [] { return std::string("← →, Page Up / Down"); }, "shoulders", "arrows"},
         {"ZOOM", [] { return std::string("mouse wheel"); }, "", "pinch"},
         {"FULLSCREEN", [] { return std::string("F11, Alt+Enter"); }, "", ""},
         {"SCREENSHOT", [] { return std::string("F12"); }, "", ""},

@@ -345,7 +345,7 @@ void buildLevelUi(Transform* selection, Splash& menu) {
 
     // Before PLAY: what a locked level asks first, and the vehicle the shown level needs.
     chipLabel(
-        l, "LockReason", [m] { return lockReason(m->shownLevel()); }, 38, {0.5f, 0}, {0, 434}, {760, 60},
+        l, "LockReason", [m] { return lockReason(m->shownLevel()); }, 38, {0.5f, 0}, {0, 420}, {760, 60},
         kGold);
     chipLabel(
         l, "NeedsVehicle", [m] { return vehicleNeed(m->shownLevel()); }, 32, {0.5f, 0}, {0, 364}, {1000, 54},
