@@ -13,10 +13,11 @@ namespace content {
 
 // Where the shared scenery puts things, for what is placed around it. Each level's fences stand
 // kFenceOffset outside its own field, so opponents, who steer by them, stay among the crops; the near one
-// runs just behind the spawn points for every level, leaving no lane along it to idle in.
+// runs behind the spawn points, past the tail of the longest train (eight carts) as it starts facing the
+// field; the near turn marker keeps vehicles from idling in the strip before it.
 inline constexpr float kFenceOffset = 4.0f;
-inline constexpr float kNearFenceZ = 8.0f;
-inline constexpr float kRoadZ = 18.0f;
+inline constexpr float kNearFenceZ = 23.0f;
+inline constexpr float kRoadZ = 32.0f;
 inline constexpr float kRoadWidth = 6.0f;
 
 // Ground, road, the near fence's gate and farmyard around `largest` (the union of every level's field). The
