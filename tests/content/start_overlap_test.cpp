@@ -69,8 +69,8 @@ Box colliderBox(const BoxCollider& c, const std::string& what) {
     const Vector3 x = rotation * Vector3::right();
     const Vector3 z = rotation * Vector3::forward();
     const Vector3 half = Vector3::Scale(c.size(), scale) * 0.5f;
-    return {what, {centre.x, centre.z}, flat(x), flat(z),
-            {half.x, half.z}, centre.y - half.y, centre.y + half.y};
+    return {
+        what, {centre.x, centre.z}, flat(x), flat(z), {half.x, half.z}, centre.y - half.y, centre.y + half.y};
 }
 
 // A drawn part as the upright box around its mesh.

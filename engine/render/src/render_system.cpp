@@ -26,6 +26,7 @@
 #include "engine/render/texture_library.h"
 #include "engine/render/ui_batch.h"
 #include "gl_shaders_internal.h"
+#include "sky_pass.h"
 
 namespace {
 
@@ -168,6 +169,7 @@ struct RenderSystem::Impl {
     // The lit program by [shadows][textured].
     Program lit[2][2];
     Program depth, particle, ui;
+    SkyPass sky;
     std::vector<GpuMesh> meshes, farMeshes;
     GLuint instanceBuffer = 0, shadowInstanceBuffer = 0;
     GLuint particleVao = 0, particleCorners = 0, particleBuffer = 0;
@@ -307,7 +309,7 @@ bool RenderSystem::Impl::init() {
     depth.id = link(glsl::kDepthVertex, glsl::kDepthFragment, "", "shadow depth");
     particle.id = link(glsl::kParticleVertex, glsl::kParticleFragment, "", "particle");
     ui.id = link(glsl::kUiVertex, glsl::kUiFragment, "", "UI");
-    if (!depth.id || !particle.id || !ui.id) {
+    if (!depth.id || !particle.id || !ui.id || !sky.init()) {
         return false;
     }
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
@@ -405,6 +407,7 @@ void RenderSystem::Impl::release() {
     shadowFbo = 0;
     shadowSize = 0;
     releaseSceneTarget();
+    sky.release();
     for (Program* p : {&lit[0][0], &lit[0][1], &lit[1][0], &lit[1][1], &depth, &particle, &ui}) {
         glDeleteProgram(p->id);
         p->id = 0;
@@ -927,14 +930,15 @@ void RenderSystem::renderFrame(int drawableWidth, int drawableHeight) {
 
         const Color bg = cam->backgroundColor;
         GLbitfield clear = GL_DEPTH_BUFFER_BIT;
-        if (cam->clearFlags == CameraClearFlags::SolidColor) {
+        // The sky covers every pixel the scene leaves, so the colour needs no clearing under it.
+        if (cam->clearFlags == CameraClearFlags::SolidColor && !env.sky.enabled) {
             glClearColor(bg.r, bg.g, bg.b, 1.0f);
             clear |= GL_COLOR_BUFFER_BIT;
         }
         if (cam->clearFlags != CameraClearFlags::Nothing) {
             glClear(clear);
         }
-        const Color fog = env.fogColor.a > 0 ? env.fogColor : bg;
+        const Color fog = env.sky.enabled ? env.sky.haze : env.fogColor.a > 0 ? env.fogColor : bg;
         const Vector2 fogRange = env.fogEnd > env.fogStart
                                      ? Vector2{env.fogStart, 1.0f / (env.fogEnd - env.fogStart)}
                                      : Vector2{0, 0};
@@ -978,6 +982,10 @@ void RenderSystem::renderFrame(int drawableWidth, int drawableHeight) {
         glDepthMask(GL_TRUE);
         d.uploadInstances(d.view, d.instanceBuffer);
         d.drawBatches(d.view, programs, false, d.instanceBuffer, false);
+        if (env.sky.enabled && cam->clearFlags == CameraClearFlags::SolidColor) {
+            d.sky.draw(viewProjection, eye, -lightForward, env.sky, Time::time(), preset.skyClouds);
+            glDepthMask(GL_TRUE);
+        }
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);

@@ -739,6 +739,24 @@ MeshData vineFar() {
     return b.build();
 }
 
+// The leaves a crop stands in: a flat, ragged octagon about 1 x 1 on y = 0, a little raised in the middle
+// so the light picks out its facets.
+MeshData cropBed() {
+    MeshBuilder b;
+    b.faceted(true).tinted();
+    constexpr int kCorners = 8;
+    const Vector3 middle{0, 0.03f, 0};
+    for (int k = 0; k < kCorners; ++k) {
+        const float a0 = kTau * static_cast<float>(k) / kCorners;
+        const float a1 = kTau * static_cast<float>(k + 1) / kCorners;
+        const float r0 = k % 2 ? 0.5f : 0.44f;
+        const float r1 = k % 2 ? 0.44f : 0.5f;
+        b.triangle(middle, {r1 * std::cos(a1), 0, r1 * std::sin(a1)},
+                   {r0 * std::cos(a0), 0, r0 * std::sin(a0)});
+    }
+    return b.build();
+}
+
 struct Entry {
     std::string_view name;
     MeshData (*make)();
@@ -752,7 +770,7 @@ MeshData puddle() {
     return flatPatch(13, 12, 0.15f);
 }
 
-constexpr std::array<Entry, 35> kMeshes{{
+constexpr std::array<Entry, 36> kMeshes{{
     {"wheel", wheel, nullptr},
     {"hub", hub, nullptr},
     {"roller", roller, nullptr},
@@ -788,6 +806,7 @@ constexpr std::array<Entry, 35> kMeshes{{
     {"cob", cob, cobFar},
     {"flower", flower, flowerFar},
     {"vine", vine, vineFar},
+    {"crop_bed", cropBed, nullptr},
 }};
 
 constexpr std::array<std::string_view, kMeshes.size()> kNames = [] {

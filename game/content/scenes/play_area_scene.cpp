@@ -8,10 +8,12 @@
 #include "engine/core/log.h"
 #include "engine/core/renderer.h"
 #include "engine/core/scene.h"
+#include "engine/platform/save_store.h"
 #include "engine/render/render_world.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/content/art/model_parts.h"
+#include "game/content/art/sky_looks.h"
 #include "game/content/decor/decor_scenes.h"
 #include "game/content/screens/end_screens.h"
 #include "game/content/screens/hud.h"
@@ -84,6 +86,7 @@ GameObject* buildCamera() {
 void buildPlayArea() {
     // A match holds its frame rate by drawing the field below full resolution when it must.
     RenderWorld::environment().adaptiveResolution = true;
+    ApplyLevelLight(SaveStore::GetInt("Current_Level"), false);
     const Level_Manager* catalogue = Level_Manager::Instance();
     if (!catalogue) {
         Debug::LogError(

@@ -9,6 +9,7 @@
 #include "engine/ui/ui_kit.h"
 #include "game/content/art/art.h"
 #include "game/content/art/model_parts.h"
+#include "game/content/art/sky_looks.h"
 #include "game/content/audio/audio_bank.h"
 #include "game/content/decor/decor_scenes.h"
 #include "game/content/scenes/play_area_scene.h"
@@ -117,6 +118,7 @@ void buildFocus(Splash& menu) {
 
 void BuildSplash() {
     RenderWorld::environment().adaptiveResolution = false;  // the menu is always drawn sharp
+    ApplyLevelLight(0, true);
     // First-run values must be in the store before anything in the menu reads it.
     GameObject::Create("DefaultValues")->AddComponent<DefaultValues>();
     // The audio bank is made once and survives every later scene; a second copy removes itself.

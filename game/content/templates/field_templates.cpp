@@ -43,6 +43,16 @@ constexpr float kRingRadius = 0.28f;  // times cellSize
 constexpr float kSingleFootprint = 0.5f;
 constexpr float kGroupFootprint = 0.3f;
 
+// Crops drawn fuller and taller than their boxes, so a field reads from the match camera's height.
+constexpr Vector3 kCropDrawScale{1.45f, 1.5f, 1.45f};
+
+// The leaves under a crop: its colour, deepened toward green, and a little darker than the crop itself.
+Color cropBedColor(Color kind) {
+    const Color leaf = Color::hex(0x4E8A2E);
+    return {(kind.r * 0.6f + leaf.r * 0.4f) * 0.92f, (kind.g * 0.6f + leaf.g * 0.4f) * 0.92f,
+            (kind.b * 0.6f + leaf.b * 0.4f) * 0.92f, 1.0f};
+}
+
 // Looks alternate between copies too, so a one-piece kind with two looks shows both across the field.
 GameObject* buildCropCopy(const CropKindDef& kind, int copy) {
     // A one-piece copy is its own piece: no extra root object for every crop on the field.
@@ -67,6 +77,10 @@ GameObject* buildCropCopy(const CropKindDef& kind, int copy) {
         food->FoodIndex = look;
         food->color = color;
         food->mesh = MeshLibrary::instance().idOf(kind.mesh);
+        food->drawScale = kCropDrawScale;
+        food->bedMesh = MeshLibrary::instance().idOf("crop_bed");
+        food->bedColor = cropBedColor(kind.color);
+        food->bedSize = kind.cellSize * (single ? 1.3f : 0.9f);
     }
     return root;
 }
