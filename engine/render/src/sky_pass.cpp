@@ -71,9 +71,18 @@ void main() {
 }
 )";
 
-const char* const kUniforms[12] = {"uInverseViewProjection", "uEye",     "uToSun",     "uZenith",
-                                   "uHorizon",               "uHaze",    "uSunGlow",   "uCloudLit",
-                                   "uCloudShade",            "uClouds",  "uWind",      nullptr};
+const char* const kUniforms[12] = {"uInverseViewProjection",
+                                   "uEye",
+                                   "uToSun",
+                                   "uZenith",
+                                   "uHorizon",
+                                   "uHaze",
+                                   "uSunGlow",
+                                   "uCloudLit",
+                                   "uCloudShade",
+                                   "uClouds",
+                                   "uWind",
+                                   nullptr};
 
 GLuint compileStage(GLenum type, const std::string& source) {
     GLuint s = glCreateShader(type);

@@ -24,6 +24,7 @@
 #include "game/content/templates/effects.h"
 #include "game/content/templates/field_layout.h"
 #include "game/content/templates/field_templates.h"
+#include "game/content/templates/horizon.h"
 #include "game/content/templates/load_templates.h"
 #include "game/content/templates/scenery.h"
 #include "game/content/templates/vehicle_templates.h"
@@ -86,7 +87,8 @@ GameObject* buildCamera() {
 void buildPlayArea() {
     // A match holds its frame rate by drawing the field below full resolution when it must.
     RenderWorld::environment().adaptiveResolution = true;
-    ApplyLevelLight(SaveStore::GetInt("Current_Level"), false);
+    const int level = SaveStore::GetInt("Current_Level");
+    ApplyLevelLight(level, false);
     const Level_Manager* catalogue = Level_Manager::Instance();
     if (!catalogue) {
         Debug::LogError(
@@ -96,6 +98,7 @@ void buildPlayArea() {
     const FieldRect largest = largestField(catalogue);
 
     BuildSharedScenery(nullptr, largest);
+    BuildHorizon(nullptr, largest, level);
     GameObject* sceneries = makeEmpty("Environments", nullptr);
     const std::vector<GameObject*> environments = BuildEnvironments(sceneries->transform(), catalogue);
     // Each level's turn markers line its own field and come and go with its scenery.

@@ -21,6 +21,7 @@
 #include "game/content/screens/save_notice.h"
 #include "game/content/screens/upgrade_panel.h"
 #include "game/content/templates/field_layout.h"
+#include "game/content/templates/horizon.h"
 #include "game/content/templates/scenery.h"
 #include "game/data/default_values.h"
 #include "game/frontend/menu_camera.h"
@@ -39,6 +40,7 @@ MenuWorld buildFarm() {
     const Level_Manager* catalogue = Level_Manager::Instance();
     const FieldRect largest = largestField(catalogue);
     BuildSharedScenery(nullptr, largest);
+    BuildHorizon(nullptr, largest, 0);
     MenuWorld world;
     world.sceneries = makeEmpty("AllPlants", nullptr);
     world.levelSceneries = BuildEnvironments(world.sceneries->transform(), catalogue);
@@ -55,7 +57,7 @@ void buildLight() {
     sun->shadows = LightShadows::Soft;
 }
 
-void buildCamera(const Showroom& room, const FieldRect& field) {
+void buildCamera(const Showroom& room, const FieldRect& field, GameObject* fields) {
     GameObject* g = GameObject::Create("Main Camera");
     g->setTag("MainCamera");
     auto* cam = g->AddComponent<Camera>();
@@ -66,10 +68,15 @@ void buildCamera(const Showroom& room, const FieldRect& field) {
     view->showroom = room.root;
     view->showroomEye = room.eye;
     view->showroomTarget = room.target;
-    // From above the field's far corner, across the field to the road and the farmyard behind it.
+    // From the field's near corner, low, across the road to the farmyard: the barn and the silo stand
+    // left of the level card, the windmill and the fields beyond to its right, the sky above.
+    view->farmEye = kMenuFarmEye;
+    view->farmTarget = kMenuFarmTarget;
+    // The level select looks down the field from high above the road, its sides clear of the level card.
     const float midX = (field.minX + field.maxX) * 0.5f;
-    view->farmEye = {midX + 20, 18, field.minZ - 12};
-    view->farmTarget = {midX - 8, 0, field.maxZ + 10};
+    view->fields = fields;
+    view->fieldEye = {midX + 6, 40, kRoadZ};
+    view->fieldTarget = {midX, 0, (field.minZ + field.maxZ) * 0.5f + 4};
 }
 
 Selectable* selectable(GameObject* root, std::string_view path) {
@@ -132,7 +139,7 @@ void BuildSplash() {
     world.models = room.models;
     world.burst = room.burst;
     buildLight();
-    buildCamera(room, largestField(Level_Manager::Instance()));
+    buildCamera(room, largestField(Level_Manager::Instance()), world.sceneries);
 
     GameObject* canvas = ui::canvas("MenuCanvas", 0);
     auto* menu = canvas->AddComponent<Splash>();

@@ -100,7 +100,7 @@ void buildFarmyard(Transform* parent, Vector3 at) {
         makePart(y, "HayBale_" + std::to_string(i + 1), "cylinder", p::kHay,
                  {6.0f + 1.3f * static_cast<float>(i), 0.5f, -3}, {1.0f, 1.1f, 1.0f}, {0, 0, 90});
     }
-    GameObject* windmill = makeEmpty("Windmill", y, {24, 0, 12});
+    GameObject* windmill = makeEmpty("Windmill", y, {60, 0, 6});
     makePart(windmill->transform(), "Tower", "cone", p::kWhiteTrim, {0, 4, 0}, {2.4f, 8, 2.4f});
     makePart(windmill->transform(), "Sails", "sails", p::kWood, {0, 7.5f, -1.3f}, {6, 6, 0.2f});
 }
