@@ -32,6 +32,7 @@
 #include "game/data/runtime_object_placement.h"
 #include "game/match/game_manager.h"
 #include "game/vehicles/simple_follow_cam.h"
+#include "game/widgets/camera_shake.h"
 
 namespace content {
 
@@ -81,6 +82,8 @@ GameObject* buildCamera() {
     follow->xOffset = kFollowOffset.x;
     follow->yOffset = kFollowOffset.y;
     follow->zOffset = kFollowOffset.z;
+    // After the follow camera, so its late step shakes where the camera has just been put.
+    g->AddComponent<CameraShake>();
     return g;
 }
 

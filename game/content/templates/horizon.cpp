@@ -54,35 +54,27 @@ Season seasonOf(int level) {
     switch (level) {
         case 1:
         case 6:  // snow
-            return {hex(0xE6ECF2),
-                    {hex(0xF1F4F8), hex(0xDDE4EC), hex(0xE9EEF3), hex(0xCFD8E0), hex(0xF5F7FA)},
-                    hex(0x2F5E45),
-                    hex(0x3B6B52),
-                    hex(0xC9D3DD),
-                    true};
+            return {
+                hex(0xE6ECF2), {hex(0xF1F4F8), hex(0xDDE4EC), hex(0xE9EEF3), hex(0xCFD8E0), hex(0xF5F7FA)},
+                hex(0x2F5E45), hex(0x3B6B52),
+                hex(0xC9D3DD), true};
         case 4:
         case 9:  // dry
-            return {hex(0xB9A66E),
-                    {hex(0xD8C27E), hex(0xC2A35E), hex(0xA98C56), hex(0xCDB47A), hex(0x9A8A55)},
-                    hex(0x6F6B3A),
-                    hex(0x857C45),
-                    hex(0xA99A78),
-                    false};
+            return {
+                hex(0xB9A66E), {hex(0xD8C27E), hex(0xC2A35E), hex(0xA98C56), hex(0xCDB47A), hex(0x9A8A55)},
+                hex(0x6F6B3A), hex(0x857C45),
+                hex(0xA99A78), false};
         case 7:
         case 8:  // autumn
-            return {hex(0x7E9A48),
-                    {hex(0xD9B35B), hex(0x8A5F3B), hex(0xC98F3E), hex(0x6E8E3A), hex(0xB07A3A)},
-                    hex(0xC0742A),
-                    hex(0x8E6A2C),
-                    hex(0x7C8A62),
-                    false};
+            return {
+                hex(0x7E9A48), {hex(0xD9B35B), hex(0x8A5F3B), hex(0xC98F3E), hex(0x6E8E3A), hex(0xB07A3A)},
+                hex(0xC0742A), hex(0x8E6A2C),
+                hex(0x7C8A62), false};
         default:  // green seasons
-            return {hex(0x6FA443),
-                    {hex(0xE0BE5A), hex(0x8DBF4A), hex(0x9A6A42), hex(0xB7D45C), hex(0xF0D43A)},
-                    hex(0x3E7A31),
-                    hex(0x4F8C36),
-                    hex(0x6E9A5A),
-                    false};
+            return {
+                hex(0x6FA443), {hex(0xE0BE5A), hex(0x8DBF4A), hex(0x9A6A42), hex(0xB7D45C), hex(0xF0D43A)},
+                hex(0x3E7A31), hex(0x4F8C36),
+                hex(0x6E9A5A), false};
     }
 }
 
@@ -105,8 +97,8 @@ MeshData buildHorizonMesh(const FieldRect& largest, int level) {
     b.faceted(true);
     const Vector2 centre{(largest.minX + largest.maxX) * 0.5f, (largest.minZ + kRoadZ) * 0.5f};
     // The ground the match stands on; the horizon starts where it ends.
-    const Area ground{largest.minX - kGroundMargin, largest.maxX + kGroundMargin, largest.minZ - kGroundMargin,
-                      kRoadZ + kGroundMargin};
+    const Area ground{largest.minX - kGroundMargin, largest.maxX + kGroundMargin,
+                      largest.minZ - kGroundMargin, kRoadZ + kGroundMargin};
 
     // Open ground out to the haze, just under the match's ground so the two never fight.
     b.color(season.farGround, 0.0f).transform(Matrix4x4::identity());
@@ -152,7 +144,8 @@ MeshData buildHorizonMesh(const FieldRect& largest, int level) {
                 const float edgeX = mx < centre.x ? x + kCell : x;
                 for (float t = 3; t < kCell - 3; t += scatter.next(4.5f, 7.5f)) {
                     const Vector3 at = alongX ? Vector3{x + t, 0, edgeZ} : Vector3{edgeX, 0, z + t};
-                    tree(at, scatter.next(2.6f, 4.2f), scatter.next(0, 1) < 0.5f ? season.hedge : season.hedgeAlt);
+                    tree(at, scatter.next(2.6f, 4.2f),
+                         scatter.next(0, 1) < 0.5f ? season.hedge : season.hedgeAlt);
                 }
             }
         }
@@ -181,7 +174,8 @@ MeshData buildHorizonMesh(const FieldRect& largest, int level) {
             for (int i = 0; i < 5; ++i) {
                 const float along = scatter.next(-0.3f, 0.3f) * width;
                 const Vector3 side{-std::sin(a), 0, std::cos(a)};
-                const Vector3 foot = Vector3{centre.x + std::cos(a) * r, 0, centre.y + std::sin(a) * r} + side * along;
+                const Vector3 foot =
+                    Vector3{centre.x + std::cos(a) * r, 0, centre.y + std::sin(a) * r} + side * along;
                 tree(foot + Vector3{0, height * 0.55f, 0}, scatter.next(4, 7), season.hedge);
             }
         }
