@@ -25,7 +25,9 @@ void HeapOnDrop::Update() {
     const float rootY = transform()->position().y;
     heap->transform()->setLocalPosition({0, -rootY / (scale.y > 0 ? scale.y : 1.0f), 0});
     heap->SetActive(true);
-    const std::string pieceMesh = kind && look >= kind->firstLook ? std::string(kind->stones[look - kind->firstLook].mesh) : std::string();
+    const std::string pieceMesh = kind && look >= kind->firstLook
+                                      ? std::string(kind->stones[look - kind->firstLook].mesh)
+                                      : std::string();
     bool first = true;
     for (Transform* part : heap->transform()->children()) {
         auto* r = part->gameObject()->GetComponent<MeshRenderer>();

@@ -36,7 +36,8 @@ void VehicleLife::Update() {
     }
     if (model) {
         const float t = Time::time();
-        const float bob = bobHeight * going * (std::sin(t * 11.0f + phase_) * 0.6f + std::sin(t * 4.3f) * 0.4f);
+        const float bob =
+            bobHeight * going * (std::sin(t * 11.0f + phase_) * 0.6f + std::sin(t * 4.3f) * 0.4f);
         model->setLocalPosition(modelRest_ + Vector3{0, bob, 0});
     }
     if (exhaust) {

@@ -30,7 +30,8 @@ TEST(HeapOnDrop, ADroppedCartShowsAHeapOfItsCropOnTheGroundAndARidingCartDoesNot
     for (const int look : {pumpkin.firstLook, 0}) {
         SCOPED_TRACE(look);
         GameObject* riding = Instantiate(content::cartTemplateName(1), {}, Quaternion::identity());
-        GameObject* cart = dropped(Instantiate(content::cartTemplateName(1), {}, Quaternion::identity()), look);
+        GameObject* cart =
+            dropped(Instantiate(content::cartTemplateName(1), {}, Quaternion::identity()), look);
         runner.step(2);
 
         EXPECT_TRUE(riding->transform()->Find("Model")->gameObject()->activeSelf());
