@@ -615,6 +615,7 @@ Matrix4x4 RenderSystem::Impl::shadowMatrix(const Camera& cam, float aspect, Vect
 void RenderSystem::Impl::drawBatches(const DrawList& list, Program* programs, bool shadowPass, GLuint buffer,
                                      bool transparent) {
     GLuint inUse = 0;
+    const bool swaying = !shadowPass && QualitySettings::current().swayingPlants;
     for (const DrawBatch& b : list.batches) {
         if (b.key.transparent != transparent || b.count == 0) {
             continue;
@@ -636,6 +637,7 @@ void RenderSystem::Impl::drawBatches(const DrawList& list, Program* programs, bo
                 glUniform4f(program["uTextureTransform"], t.x, t.y, t.z, t.w);
             }
             glUniform1f(program["uReceiveShadows"], b.key.receiveShadows ? 1.0f : 0.0f);
+            glUniform1f(program["uSway"], swaying ? MeshLibrary::instance().entry(b.key.mesh).sway : 0.0f);
         }
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -956,6 +958,7 @@ void RenderSystem::renderFrame(int drawableWidth, int drawableHeight) {
             setColor3(program["uFogColor"], fog);
             glUniform2f(program["uFog"], fogRange.x, fogRange.y);
             glUniform3f(program["uEye"], eye.x, eye.y, eye.z);
+            glUniform1f(program["uTime"], Time::time());
             if (textured) {
                 glUniform1i(program["uTexture"], 0);
             }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/render/mesh_library.h"
@@ -828,6 +829,12 @@ std::span<const std::string_view> MeshNames() {
 void RegisterMeshes(MeshLibrary& library) {
     for (const Entry& m : kMeshes) {
         library.add(m.name, m.make(), m.far ? m.far() : MeshData{});
+    }
+    // The standing crops move in the wind; ground-hugging ones barely.
+    for (const auto& [name, share] :
+         {std::pair{"stalk", 0.2f}, std::pair{"cob", 0.15f}, std::pair{"flower", 0.15f},
+          std::pair{"leafy", 0.05f}, std::pair{"bulb", 0.08f}, std::pair{"vine", 0.06f}}) {
+        library.setSway(name, share);
     }
 }
 

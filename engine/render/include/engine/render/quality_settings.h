@@ -18,6 +18,8 @@ struct QualityPreset {
     float lodScale = 1.0f;
     // Drifting clouds in the sky (a few noise lookups for each pixel of sky).
     bool skyClouds = true;
+    // Standing crops sway a little (a few more instructions for each of their vertices).
+    bool swayingPlants = true;
 };
 
 // The preset switch, fastest first. The match picks 0 on small devices and 2 on the others.
