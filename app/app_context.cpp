@@ -6,11 +6,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
 #include "engine/core/resources.h"
 #include "engine/platform/device.h"
 #include "engine/platform/device_services.h"
-#include "engine/platform/frame_hooks.h"
 #include "engine/platform/local_ad_provider.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/save_store.h"
@@ -67,12 +65,7 @@ int openSave(const CommonOptions& options) {
         std::fprintf(stderr, "%s\n", result.message.c_str());
         return kExitSaveBusy;
     }
-    platform::InstallFrameHooks(Engine::instance());
     return kExitOk;
-}
-
-void seedRandom(const CommonOptions& options, std::uint64_t fallback) {
-    Random::Seed(options.seed.value_or(fallback));
 }
 
 void shutDown() {

@@ -34,7 +34,6 @@ const paths::AssetSearch& assetsFound();
 // Opens the save file and makes it the active store. Prints and returns kExitSaveBusy when another copy
 // holds it; otherwise kExitOk (a bad file was kept aside and a fresh store started, as the log says).
 int openSave(const CommonOptions& options);
-void seedRandom(const CommonOptions& options, std::uint64_t fallback);
 // Commits, closes the save file and ends the engine cleanly.
 void shutDown();
 }  // namespace app

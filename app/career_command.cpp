@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "engine/core/engine.h"
-#include "engine/platform/frame_hooks.h"
 #include "engine/platform/save_store.h"
 #include "game/sim/career.h"
 #include "game/sim/match_runner.h"
@@ -11,7 +10,6 @@
 int runCareer(const CommonOptions& options, std::optional<int> matches, float frameTime) {
     if (options.savePath.empty()) {
         SaveStore::useMemory();
-        platform::InstallFrameHooks(Engine::instance());
     } else if (int status = app::openSave(options); status != kExitOk) {
         return status;
     }

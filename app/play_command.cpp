@@ -16,7 +16,9 @@
 #include "engine/core/scene.h"
 #include "engine/platform/device.h"
 #include "engine/platform/input.h"
+#include "engine/platform/input_script.h"
 #include "engine/platform/paths.h"
+#include "engine/platform/runtime_session.h"
 #include "engine/platform/save_store.h"
 #include "engine/platform/sdl_app.h"
 #include "engine/platform/virtual_gamepad.h"
@@ -24,10 +26,11 @@
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_system.h"
 #include "game/content/scenes/scenes.h"
+#include "game/data/game_counts.h"
+#include "game/data/upgrade_tuning.h"
 #include "game/frontend/splash.h"
 #include "game/sim/autopilot.h"
 #include "game/sim/crash_driver.h"
-#include "game/upgrades/upgrade_tuning.h"
 
 namespace {
 
@@ -50,6 +53,7 @@ struct PlayOptions {
     std::string menu;
     std::optional<float> renderScale;  // none: adapting
     std::string virtualGamepad;
+    std::string inputScript;
 };
 
 // Opens one of the menu's screens at its first frame, as the player's press would (screenshots, README).
@@ -140,9 +144,17 @@ void enterScene(Engine& engine, const PlayOptions& play) {
 int runWindow(const CommonOptions& options, const PlayOptions& play) {
     app::setUpLogAndAssets(options);
 
+    InputScript script;
+    if (std::string why; !play.inputScript.empty() && !script.load(play.inputScript, why)) {
+        std::fprintf(stderr, "croptrain: %s\n", why.c_str());
+        LogOutput::closeFile();
+        return kExitBadInput;
+    }
     const bool scripted = play.frames.has_value() || !play.screenshot.empty();
+    // Scripted runs and input scripts leave the player's window preferences alone.
+    const bool testRun = scripted || !play.inputScript.empty();
     WindowPrefs prefs;
-    if (!scripted) {
+    if (!testRun) {
         window_prefs::Loaded loaded = window_prefs::load(window_prefs::defaultFile());
         if (!loaded.problem.empty()) {
             Debug::LogWarning(loaded.problem);
@@ -178,21 +190,29 @@ int runWindow(const CommonOptions& options, const PlayOptions& play) {
         LogOutput::closeFile();
         return status;
     }
-    app::seedRandom(options, std::random_device{}() & 0x7fffffff);
+    // Unseeded, every game plays differently.
+    RuntimeSession runtime({.seed = options.seed.value_or(std::random_device{}() & 0x7fffffff),
+                            .memoryStore = false,
+                            .particles = true});
 
     SdlAppSettings settings;
     settings.window = prefs;
-    // Scripted runs leave the player's window preferences alone.
-    settings.prefsFile = scripted ? std::filesystem::path() : window_prefs::defaultFile();
+    settings.prefsFile = testRun ? std::filesystem::path() : window_prefs::defaultFile();
     settings.frames = scripted ? play.frames.value_or(kDefaultScreenshotFrames) : 0;
     settings.screenshot = play.screenshot;
     settings.screenshotDir = paths::dataDir() / "screenshots";
     settings.makeRenderer = makeRenderer;
+    if (!play.inputScript.empty()) {
+        settings.fixedFrameTime = true;
+        settings.beforeEvents = [&script] { script.pass(); };
+        script.setScreenshot([&window](const std::filesystem::path& path) { window.screenshotNext(path); });
+    }
 
     sim::Autopilot autopilot;
     sim::CrashDriver crashDriver;
     VirtualGamepad pad;
-    const bool withPad = !play.virtualGamepad.empty();
+    const bool withPad = !play.virtualGamepad.empty() || script.usesPad();
+    script.setPad(&pad);
     if (play.driver != "player" || withPad) {
         settings.beforeFrame = [&autopilot, &crashDriver, &pad, &play, withPad] {
             if (withPad) {
@@ -305,12 +325,19 @@ void addPlayCommand(CLI::App& app, const CommonOptions& options, int& status) {
     cmd->add_option("--menu", play.menu,
                     "Open this screen of the menu at its start: garage, levels or settings")
         ->check(CLI::IsMember({"garage", "levels", "settings"}));
+    cmd->add_option("--input-script", play.inputScript,
+                    "Tests: play the input in this file, each line stamped with the loop's pass it runs at "
+                    "(\"30 key Return\"), at a fixed 1/60 s a frame");
     cmd->add_option("--virtual-gamepad", play.virtualGamepad,
                     "Tests: attach a software gamepad pressed by lines added to this file (\"tap a\")");
-    cmd->add_option("--level", play.level, "Level to play, 0 to 9 (sets the chosen level first)")
-        ->check(CLI::Range(0, 9));
-    cmd->add_option("--vehicle", play.vehicle, "Vehicle to drive, 0 to 9 (sets the chosen vehicle first)")
-        ->check(CLI::Range(0, 9));
+    cmd->add_option("--level", play.level,
+                    "Level to play, 0 to " + std::to_string(game_counts::kLevels - 1) +
+                        " (sets the chosen level first)")
+        ->check(CLI::Range(0, game_counts::kLevels - 1));
+    cmd->add_option("--vehicle", play.vehicle,
+                    "Vehicle to drive, 0 to " + std::to_string(game_counts::kVehicles - 1) +
+                        " (sets the chosen vehicle first)")
+        ->check(CLI::Range(0, game_counts::kVehicles - 1));
     cmd->add_option(
            "--driver", play.driver,
            "Who holds the stick: player (you), autopilot (the game drives, as a good player would) or crash "

@@ -7,8 +7,8 @@
 #include "app/flags.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/platform/frame_hooks.h"
 #include "engine/platform/save_store.h"
+#include "game/data/game_counts.h"
 #include "game/sim/match_runner.h"
 
 namespace {
@@ -30,8 +30,11 @@ void addSimCommand(CLI::App& app, const CommonOptions& options, int& status) {
     auto sim = std::make_shared<SimOptions>();
     CLI::App* cmd = app.add_subcommand("sim", "Run real matches headless; one JSON line per match");
     cmd->fallthrough();
-    cmd->add_option("--level", sim->level, "Level index, 0 to 9")->check(CLI::Range(0, 9));
-    cmd->add_option("--vehicle", sim->vehicle, "Vehicle index, 0 to 9")->check(CLI::Range(0, 9));
+    cmd->add_option("--level", sim->level, "Level index, 0 to " + std::to_string(game_counts::kLevels - 1))
+        ->check(CLI::Range(0, game_counts::kLevels - 1));
+    cmd->add_option("--vehicle", sim->vehicle,
+                    "Vehicle index, 0 to " + std::to_string(game_counts::kVehicles - 1))
+        ->check(CLI::Range(0, game_counts::kVehicles - 1));
     cmd->add_option("--driver", sim->driver, "What the player's stick does")
         ->check(CLI::IsMember({"idle", "straight", "circle", "autopilot"}));
     cmd->add_option("--matches", sim->matches, "Matches to run; match m uses seed + m")
@@ -59,7 +62,6 @@ void addSimCommand(CLI::App& app, const CommonOptions& options, int& status) {
         // store.
         if (options.savePath.empty()) {
             SaveStore::useMemory();
-            platform::InstallFrameHooks(Engine::instance());
         } else if ((status = app::openSave(options)) != kExitOk) {
             return;
         }

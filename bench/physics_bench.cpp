@@ -38,6 +38,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/math.h"
 #include "engine/physics/physics_world.h"
+#include "game/data/game_layers.h"
 
 namespace {
 
@@ -67,8 +68,8 @@ const Vector3 kCartSize{1.8f, 1.2f, 2.0f};
 
 physics::LayerMatrix benchMatrix() {
     physics::LayerMatrix m;
-    m.setCollides(kCartLayer, Layers::Food, false);
-    m.setCollides(kCartLayer, Layers::Ground, false);
+    m.setCollides(kCartLayer, GameLayers::Food, false);
+    m.setCollides(kCartLayer, GameLayers::Ground, false);
     return m;
 }
 
@@ -291,7 +292,7 @@ Result runOurs(const Field& field, int steps, PhysicsWorld::Broadphase mode) {
         ColliderDesc d;
         d.shape = ColliderShape::box(kCropCenter, kCropSize);
         d.isTrigger = true;
-        d.layer = Layers::Food;
+        d.layer = GameLayers::Food;
         d.userData = std::uint64_t(i);
         ids.push_back(world->add(d, Pose{field.crop(i)}));
     }
@@ -447,7 +448,7 @@ Result runBullet(const Field& field, int steps, bool expert) {
         o.setActivationState(ISLAND_SLEEPING);  // as a dynamics world does with statics: no bounds update
         o.setUserIndex(i);
         o.setUserIndex2(0);
-        crops->add(o, Layers::Food, matrix);
+        crops->add(o, GameLayers::Food, matrix);
     }
     if (expert) {
         // New proxies start in the broadphase's moving tree and migrate to the fixed one over a few passes;
@@ -475,7 +476,7 @@ Result runBullet(const Field& field, int steps, bool expert) {
         for (int p = 0; p < kPartsPerVehicle; ++p) {
             const Field::PartDef def = field.part(v, p);
             shapes.push_back(std::make_unique<btBoxShape>(bt(def.size * 0.5f)));
-            const bool touchesCrops = (matrix.mask(def.layer) >> Layers::Food) & 1u;
+            const bool touchesCrops = (matrix.mask(def.layer) >> GameLayers::Food) & 1u;
             // The competent setup has one world; the expert puts every mover in the vehicles' world and the
             // ones that can touch crops also in the crops' world.
             std::vector<BulletWorld*> homes;

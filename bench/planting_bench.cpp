@@ -10,12 +10,12 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
-#include "engine/platform/frame_hooks.h"
+#include "engine/platform/runtime_session.h"
 #include "engine/platform/save_store.h"
 #include "game/content/scenes/scenes.h"
 #include "game/data/level_manager.h"
-#include "game/data/runtime_object_placement.h"
 #include "game/match/game_manager.h"
+#include "game/match/runtime_object_placement.h"
 
 // Every heap byte the program holds, counted as the allocator hands it out (its rounding included), so the
 // bench can say what planting owns.
@@ -47,7 +47,7 @@ namespace {
 // A bare controller and a placer: what planting needs, without the rest of the match.
 void BM_PlantDensestLevel(benchmark::State& state) {
     Resources::setRoot(CROPTRAIN_BENCH_ASSETS);
-    SaveStore::useMemory();
+    RuntimeSession runtime({.seed = std::nullopt, .memoryStore = true, .particles = true});
     content::RegisterScenes();
     const int level = densestLevel(*Level_Manager::Instance());
     long long pieces = 0;
@@ -55,9 +55,7 @@ void BM_PlantDensestLevel(benchmark::State& state) {
     long long coldBytes = -1;
     for (auto _ : state) {
         state.PauseTiming();
-        Engine& engine = Engine::instance();
-        engine.reset();
-        platform::InstallFrameHooks(engine);
+        RuntimeSession::restart();
         SaveStore::SetInt("Current_Level", level);
         GameObject* controller = GameObject::Create("controller");
         controller->SetActive(false);  // its own set-up is not what is measured
@@ -73,7 +71,7 @@ void BM_PlantDensestLevel(benchmark::State& state) {
         if (coldBytes < 0) {
             coldBytes = bytes;  // the first planting also grows the engine's tables
         }
-        engine.reset();
+        RuntimeSession::restart();
         state.ResumeTiming();
     }
     state.counters["pieces"] = static_cast<double>(pieces);

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "game/data/game_counts.h"
 #include "game/data/load_capacity.h"
 
 // One rectangular grid of crops. Columns run along +X, rows along -Z; xStart is in the field frame, 500
@@ -58,7 +59,7 @@ public:
     using Positions = ::Positions;
 
     // What the rest of the game builds on, and what the loader holds the asset to.
-    static constexpr int kLevelCount = 10;
+    static constexpr int kLevelCount = game_counts::kLevels;
     static constexpr int kMaxCropKinds = 10;
     static constexpr int kMinLevelTime = 30;
     static constexpr int kMaxLevelTime = 3600;

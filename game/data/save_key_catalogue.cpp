@@ -1,4 +1,5 @@
 #include "game/data/save_key_catalogue.h"
+#include "game/data/game_counts.h"
 
 #include <array>
 #include <charconv>
@@ -49,8 +50,8 @@ bool take(std::string_view& s, std::string_view prefix) {
     return true;
 }
 
-constexpr int kLevels = 10;
-constexpr int kVehicles = 10;
+constexpr int kLevels = game_counts::kLevels;
+constexpr int kVehicles = game_counts::kVehicles;
 
 // The tail of an upgrade key after its vehicle number: "_SPEED", "_SPEED_MIN", "_SPIKE_SLOT", …
 std::optional<SaveType> upgradeTail(std::string_view tail, bool roller) {

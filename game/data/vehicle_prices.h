@@ -4,9 +4,10 @@
 
 #include <array>
 
+#include "game/data/game_counts.h"
 namespace content {
 
-inline constexpr std::array<int, 10> kVehiclePrices{0,     3500,  7000,  12000, 19000,
-                                                    26000, 32000, 38000, 45000, 52000};
+inline constexpr std::array<int, game_counts::kVehicles> kVehiclePrices{0,     3500,  7000,  12000, 19000,
+                                                                        26000, 32000, 38000, 45000, 52000};
 
 }  // namespace content

@@ -9,9 +9,9 @@
 #include "engine/core/log.h"
 #include "engine/core/particle_system.h"
 #include "engine/platform/device.h"
+#include "engine/platform/device_services.h"
 #include "engine/platform/input.h"
 #include "engine/platform/save_store.h"
-#include "engine/platform/sdl_app.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
@@ -93,7 +93,7 @@ RateUS_Share* storeLinks() {
 
 }  // namespace
 
-std::function<void()> Splash::quitApplication = [] { SdlApp::requestQuit(); };
+std::function<void()> Splash::quitApplication = [] { Application::Quit(); };
 
 void Splash::Awake() {
     if (!instance) {

@@ -14,6 +14,7 @@
 #include "engine/platform/save_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/data/game_counts.h"
 #include "game/data/level_manager.h"
 #include "game/data/save_keys.h"
 #include "game/frontend/splash.h"
@@ -26,7 +27,7 @@ namespace sim {
 
 namespace {
 
-constexpr int kLevels = 10;
+constexpr int kLevels = game_counts::kLevels;
 // A menu that needs longer than this to come up, or a match longer than its clock plus this, is stuck.
 constexpr int kMenuFrames = 600;
 constexpr double kMatchSlackSeconds = 150;
@@ -82,21 +83,13 @@ int price(const Splash& menu, int vehicle) {
 
 }  // namespace
 
-Career::Career(const CareerConfig& config) : config_(config) {
-    // Nobody watches: effects play and stop but make no particles (they never touch the game's random).
-    ParticleSystem::simulationEnabled = false;
-    Engine& engine = Engine::instance();
-    engine.reset();
-    Input::reset();
-    platform::InstallFrameHooks(engine);
-    Random::Seed(config_.seed);
-    engine.loadSceneNow("Splash");
+// Nobody watches: effects play and stop but make no particles (they never touch the game's random).
+Career::Career(const CareerConfig& config)
+    : config_(config), runtime_({.seed = config.seed, .memoryStore = false, .particles = false}) {
+    Engine::instance().loadSceneNow("Splash");
 }
 
-Career::~Career() {
-    Engine::instance().reset();
-    ParticleSystem::simulationEnabled = true;
-}
+Career::~Career() = default;
 
 void Career::step() {
     Engine::instance().RunFrame(config_.frameTime);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/runtime_session.h"
 namespace sim {
 
 struct CareerConfig {
@@ -75,6 +76,7 @@ private:
     void fail(std::string why);
 
     CareerConfig config_;
+    RuntimeSession runtime_;
     CareerSummary summary_;
 };
 

@@ -16,10 +16,10 @@
 #include "engine/platform/save_store.h"
 #include "engine/ui/button.h"
 #include "game/content/scenes/scenes.h"
-#include "game/data/runtime_object_placement.h"
+#include "game/data/upgrade_tuning.h"
 #include "game/load/stone_collect_manager.h"
 #include "game/match/game_manager.h"
-#include "game/upgrades/upgrade_tuning.h"
+#include "game/match/runtime_object_placement.h"
 #include "game/vehicles/tractor_movement.h"
 #include "game/widgets/count_animation.h"
 
@@ -112,17 +112,10 @@ void prepareGame() {
     }
 }
 
-MatchSession::MatchSession(const MatchConfig& config) : config_(config) {
+MatchSession::MatchSession(const MatchConfig& config)
+    : config_(config), runtime_({.seed = config.seed, .memoryStore = false, .particles = config.particles}) {
     auto wallStart = std::chrono::steady_clock::now();
-    // Nobody watches a simulated match: effects play and stop but make no particles (they draw from their
-    // own random source, so the match is the same either way).
-    ParticleSystem::simulationEnabled = config.particles;
     Engine& engine = Engine::instance();
-    engine.reset();
-    Physics::ResetWorld();
-    Input::reset();
-    platform::InstallFrameHooks(engine);
-    Random::Seed(config.seed);
 
     // What the menu leaves in the store before a match: first-run values, the tuning table, the choices.
     engine.loadSceneNow("Splash");
@@ -143,10 +136,7 @@ MatchSession::MatchSession(const MatchConfig& config) : config_(config) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
 }
 
-MatchSession::~MatchSession() {
-    Engine::instance().reset();
-    ParticleSystem::simulationEnabled = true;
-}
+MatchSession::~MatchSession() = default;
 
 bool MatchSession::over() const {
     return !started_ || menuBack_ || frames_ >= maxFrames_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/platform/runtime_session.h"
 #include "game/sim/autopilot.h"
 
 namespace sim {
@@ -83,6 +84,7 @@ public:
 
 private:
     MatchConfig config_;
+    RuntimeSession runtime_;
     bool started_ = false;
     long long frames_ = 0;
     long long maxFrames_ = 0;

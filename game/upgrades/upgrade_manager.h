@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/core/component.h"
-#include "game/upgrades/upgrade_tuning.h"
+#include "game/data/upgrade_tuning.h"
 
 class GameObject;
 class ParticleSystem;

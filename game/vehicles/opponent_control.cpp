@@ -1,4 +1,5 @@
 #include "game/vehicles/opponent_control.h"
+#include "game/data/game_layers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,7 +107,7 @@ void OpponentControl::CheckCollision(float startRange, float endRange) {
     const float now = Time::time();
     if (startTime == 0) {
         // Crops never start the watch: an opponent cutting through a field is not blocked.
-        if (hit.collider->gameObject()->layer() != Layers::Food) {
+        if (hit.collider->gameObject()->layer() != GameLayers::Food) {
             startTime = now;
         }
     } else if (now - startTime >= kBlockedTime) {
@@ -167,7 +168,7 @@ bool OpponentControl::IsAvoided(const Collider& collider) {
         return g->CompareTag("BodyPart") || g->CompareTag("ObstacleRange") || g->CompareTag("Obstacle");
     }
     const int layer = g->layer();
-    const bool passable = layer == Layers::Food || layer == Layers::Ground ||
-                          layer == Layers::IgnoreRaycast || layer == Layers::IgnoreCollision;
+    const bool passable = layer == GameLayers::Food || layer == GameLayers::Ground ||
+                          layer == Layers::IgnoreRaycast || layer == GameLayers::IgnoreCollision;
     return !passable && !g->CompareTag("FrontPoint");
 }

@@ -1,4 +1,5 @@
 #include "game/vehicles/player_control.h"
+#include "game/data/game_layers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,7 +133,7 @@ void PlayerControl::FixedUpdate() {
     // Our bodies get no collision response, so the ground has to hold the head up against gravity.
     RaycastHit ground;
     if (Physics::Raycast(from + Vector3::up() * kGroundProbeLift, Vector3::down(), ground, kGroundProbeLength,
-                         1u << Layers::Ground)) {
+                         1u << GameLayers::Ground)) {
         to.y = std::max(to.y, ground.point.y + pivotAboveBottom(*gameObject()));
     }
     MovePosition(to);

@@ -1,4 +1,5 @@
 #include "game/vehicles/tractor_movement.h"
+#include "game/data/game_layers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +14,8 @@
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/save_store.h"
+#include "game/data/upgrade_tuning.h"
 #include "game/match/game_manager.h"
-#include "game/upgrades/upgrade_tuning.h"
 #include "game/vehicles/carts.h"
 #include "game/vehicles/detector.h"
 #include "game/vehicles/opponent_control.h"
@@ -208,11 +209,11 @@ void TractorMovement::SpawnAgianPlayer() {
     scheduleSafeZone();
     for (const auto& part : BodyParts) {
         if (part) {
-            part->setLayer(Layers::IgnoreCollision);
+            part->setLayer(GameLayers::IgnoreCollision);
         }
     }
     if (detector) {
-        detector->gameObject()->setLayer(Layers::IgnoreCollision);
+        detector->gameObject()->setLayer(GameLayers::IgnoreCollision);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "game/content/templates/field_templates.h"
+#include "game/data/game_layers.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ TEST_F(FieldTemplates, CropTemplatesCarryTheirKindsPiecesAndLooks) {
                 GameObject* piece = pieceFood->gameObject();
                 Transform* t = piece->transform();
                 EXPECT_TRUE(piece->CompareTag("Food"));
-                EXPECT_EQ(piece->layer(), Layers::Food);
+                EXPECT_EQ(piece->layer(), GameLayers::Food);
                 // Lean: the trigger and the crop's identity, nothing the renderer or the frame would visit.
                 EXPECT_EQ(piece->components().size(), 2u);
                 EXPECT_EQ(t->childCount(), 0);

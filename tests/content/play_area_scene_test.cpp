@@ -1,4 +1,5 @@
 #include "game/content/scenes/play_area_scene.h"
+#include "game/data/game_layers.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,9 @@
 #include "engine/ui/text.h"
 #include "game/content/templates/field_layout.h"
 #include "game/data/crop_kinds.h"
-#include "game/data/runtime_object_placement.h"
+#include "game/data/upgrade_tuning.h"
 #include "game/match/game_manager.h"
-#include "game/upgrades/upgrade_tuning.h"
+#include "game/match/runtime_object_placement.h"
 #include "game/vehicles/simple_follow_cam.h"
 #include "game/vehicles/tractor_movement.h"
 #include "tests/support/headless_runner.h"
@@ -188,7 +189,7 @@ TEST_F(PlayArea, SceneSetsEveryFieldOfTheMatchController) {
     EXPECT_LT(cam->transform()->forward().z, -0.4f) << "looking into the field";
     GameObject* ground = runner.find("Ground");
     ASSERT_NE(ground, nullptr);
-    EXPECT_EQ(ground->layer(), Layers::Ground);
+    EXPECT_EQ(ground->layer(), GameLayers::Ground);
     ASSERT_NE(ground->GetComponent<BoxCollider>(), nullptr);
     EXPECT_FALSE(ground->GetComponent<BoxCollider>()->isTrigger());
     EXPECT_NE(runner.find("RuntimeObjectPlacement"), nullptr);

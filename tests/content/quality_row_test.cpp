@@ -15,10 +15,10 @@
 #include "engine/ui/text.h"
 #include "game/content/scenes/scenes.h"
 #include "game/data/level_manager.h"
+#include "game/data/upgrade_tuning.h"
 #include "game/match/game_manager.h"
 #include "game/match/match_pause.h"
 #include "game/settings/graphics_quality.h"
-#include "game/upgrades/upgrade_tuning.h"
 #include "tests/support/headless_runner.h"
 #include "tests/support/shipped_game.h"
 

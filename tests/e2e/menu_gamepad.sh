@@ -1,36 +1,33 @@
 #!/usr/bin/env bash
 # The menus with a gamepad, in the real window under Xvfb: a software pad attached through SDL's virtual
-# joystick (--virtual-gamepad), so its presses take the real game-controller path. The d-pad moves the
-# focus, A presses, the shoulders browse, B goes back: buy the second vehicle and quit.
+# joystick, so its presses take the real game-controller path. The d-pad moves the focus, A presses, the
+# shoulders browse, B goes back: buy the second vehicle and quit. The presses are an input script, stamped
+# by frame.
 # shellcheck source=session.bash
 source "$(dirname "${BASH_SOURCE[0]}")/session.bash" "$@"
-
-pad=$tmp/pad
-: >"$pad"
-taps() {
-    local b
-    for b in "$@"; do
-        echo "tap $b" >>"$pad"
-        sleep 0.5
-    done
-}
 
 # A first start writes the first-run values (and would erase a balance set before it).
 "$bin" play --frames 3 --save "$save" >"$tmp/out" 2>&1 || die "a first start exited $?"
 "$bin" store set Total_Coins int 20000 --save "$save" >/dev/null || die "store set failed"
-start_game --size 1280x720 --virtual-gamepad "$pad"
-# The first start's menu showed its banner too: this run's is the second.
-within 30 bash -c "[ \$(grep -c 'Banner Show' '$log') -ge 2 ]" || die "the menu never came up"
-within 10 grep -q "gamepad connected: Crop Train virtual gamepad" "$log" || die "the game did not see the virtual gamepad"
-sleep 1
-taps dpleft a
-taps rightshoulder
-sleep 0.5
-taps a a
-within 10 grep -q "Splash: bought vehicle 2" "$log" || fail "the pad did not buy vehicle 2"
-taps b b a
-within 20 bash -c "! kill -0 $game 2>/dev/null" || die "B, B, A did not quit"
-game=
+cat >"$tmp/pad" <<'EOF2'
+# The menu is up once its banner shows; every line after counts from the one before it.
+0 wait Banner Show
+# Left of PLAY is GARAGE; the right shoulder browses to vehicle 2, whose BUY takes the focus; A asks and
+# A buys.
++20 pad tap dpleft
++30 pad tap a
++70 pad tap rightshoulder
++60 pad tap a
++30 pad tap a
+# B leaves the garage, B asks to quit, A says yes.
++50 pad tap b
++30 pad tap b
++30 pad tap a
+EOF2
+play_script "$tmp/pad" --size 1280x720 || die "the gamepad session exited $?"
+grep -q "gamepad connected: Crop Train virtual gamepad" "$log" || fail "the game did not see the virtual gamepad"
 grep -q "virtual gamepad: tap rightshoulder" "$log" || fail "the pad's presses are not in the log"
+grep -q "Splash: bought vehicle 2" "$log" || fail "the pad did not buy vehicle 2"
+grep -q "Splash: quit" "$log" || fail "B, B, A did not quit"
 [ "$(stored Car_2_Own)" = 1 ] || fail "vehicle 2 is not owned"
 exit $((failures > 0))

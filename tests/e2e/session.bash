@@ -1,8 +1,8 @@
 # shellcheck shell=bash disable=SC2034,SC2154  # width comes from the script, which uses the rest
 # Shared by the sessions in the real window: sourced with the script's arguments, not run (ctest runs the
 # *.sh files). Gives bin (the game, the first argument), here (this folder), tmp, save, log, shots,
-# fail/die, within, start_game, close_game, closes_cleanly, stored, at, click, screenshot, screen_until,
-# check_picture, colour_at, differs.
+# fail/die, within, start_game, play_script, close_game, closes_cleanly, stored, at, click, screenshot,
+# screen_until, check_picture, colour_at, differs.
 
 set -uo pipefail
 bin=$1
@@ -66,6 +66,22 @@ start_game() {
     sleep 1
     xdotool windowfocus --sync "$wid" || die "the window cannot take the focus"
 }
+
+# Plays a session from an input script ($1: lines "PASS VERB ARGS", as engine/platform/input_script.h
+# describes) with the play options after it, seeded and at a fixed 1/60 s a frame, until the script closes
+# the game; returns the game's exit status. Nothing here waits on the clock, so a busy machine plays the
+# same frames as a quiet one, only slower.
+play_script() {
+    local script=$1
+    shift
+    timeout 900 "$bin" --seed 1 play --input-script "$script" "$@" --save "$save" >"$tmp/out" 2>&1
+}
+
+# A script's "click" line for the point X, Y of the 1920 x 1080 layout in a 16:9 window.
+click_line() { awk -v p="$1" -v x="$2" -v y="$3" 'BEGIN { printf "%d click %.4f %.4f\n", p, x / 1920, y / 1080 }'; }
+
+# The pass a line of the log says the script reached, for checks that something came before something.
+logged_pass() { grep -o "input script: pass [0-9]*: $1\$" "$log" | head -1 | sed 's/input script: pass \([0-9]*\):.*/\1/'; }
 
 # Closes the window as its close button would and waits for the game to end; returns its exit status.
 # $closing, when set, goes before the message when it does not end.

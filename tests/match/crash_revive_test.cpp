@@ -15,6 +15,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/content/screens/revive_panel.h"
+#include "game/data/game_layers.h"
 #include "game/data/level_manager.h"
 #include "game/data/sound_manager.h"
 #include "game/match/game_manager.h"
@@ -165,8 +166,8 @@ TEST_F(CrashReviveTest, ReviveRestartsClockAndSafeZoneAndIsOfferedOnce) {
     EXPECT_FLOAT_EQ(AudioListener::volume(), 0.8f);
     EXPECT_TRUE(audio->Harvest_Engine->isPlaying());
     EXPECT_TRUE(head->activeSelf()) << "back where it stopped";
-    EXPECT_EQ(head->layer(), Layers::IgnoreCollision);
-    EXPECT_EQ(player->detector->gameObject()->layer(), Layers::IgnoreCollision);
+    EXPECT_EQ(head->layer(), GameLayers::IgnoreCollision);
+    EXPECT_EQ(player->detector->gameObject()->layer(), GameLayers::IgnoreCollision);
 
     // The clock goes on from 59: first tick 0.5 s later, then every second.
     EXPECT_EQ(gm->remainingTime(), 59);
@@ -234,7 +235,7 @@ TEST_F(CrashReviveTest, WaysTheMatchEndsAfterACrash) {
                 runner.stepSeconds(2);
                 EXPECT_EQ(gm->CHK_GAME_OVER, 1) << "a finished match stays finished";
                 EXPECT_FALSE(gm->GamePanel->activeSelf());
-                EXPECT_NE(player->BodyParts[0]->layer(), Layers::IgnoreCollision) << "no revive";
+                EXPECT_NE(player->BodyParts[0]->layer(), GameLayers::IgnoreCollision) << "no revive";
                 EXPECT_EQ(gm->remainingTime(), 59) << "the clock stays stopped";
                 break;
         }

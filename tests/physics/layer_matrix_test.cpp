@@ -11,30 +11,12 @@
 namespace physics {
 namespace {
 
-TEST(LayerMatrix, EngineDefaults) {
+TEST(LayerMatrix, EveryPairTouchesUntilToldOtherwise) {
     const LayerMatrix m;
-    struct Case {
-        int a, b;
-        bool collides;
-    };
-    const Case cases[] = {
-        {Layers::Default, Layers::Default, true},
-        {Layers::Default, Layers::Food, true},
-        {Layers::IgnoreRaycast, Layers::Food, true},
-        {Layers::Food, Layers::Food, false},
-        {Layers::Food, Layers::Ground, false},
-        {Layers::Ground, Layers::Default, true},
-        {Layers::IgnoreCollision, Layers::Default, false},
-        {Layers::IgnoreCollision, Layers::IgnoreCollision, false},
-        {Layers::IgnoreCollision, Layers::Food, false},
-        {31, 0, true},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(m.collides(c.a, c.b), c.collides) << c.a << " with " << c.b;
-        EXPECT_EQ(m.collides(c.b, c.a), c.collides) << c.b << " with " << c.a;
-        EXPECT_EQ(bool((m.mask(c.a) >> c.b) & 1u), c.collides);
+    EXPECT_EQ(m, LayerMatrix::everything());
+    for (int a : {0, 2, 5, 8, 31}) {
+        EXPECT_EQ(m.mask(a), 0xffffffffu) << a;
     }
-    EXPECT_EQ(m.mask(Layers::IgnoreCollision), 0u);
 }
 
 TEST(LayerMatrix, SetterIsSymmetricAndRejectsBadLayers) {

@@ -9,6 +9,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "game/data/game_layers.h"
 #include "tests/support/headless_runner.h"
 
 namespace {
@@ -84,7 +85,7 @@ TEST_F(PhysicsComponents, LayerChangeAndDeactivationGateContacts) {
     box("rock", {0, 0, 0}, false);
     GameObject* head = box("head", {0, 0, 0}, true);
     head->AddComponent<Rigidbody>();
-    head->setLayer(Layers::IgnoreCollision);
+    head->setLayer(GameLayers::IgnoreCollision);
     runner.step(2);
     EXPECT_TRUE(contacts.empty()) << "IgnoreCollision touches nothing";
     head->setLayer(Layers::Default);

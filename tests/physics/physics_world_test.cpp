@@ -13,6 +13,22 @@
 namespace physics {
 namespace {
 
+// Layers as a game names them, with the rules a crop field needs: crops never test each other or the ground
+// they stand on, and a ghost touches nothing.
+constexpr int kCrop = 8;
+constexpr int kGround = 9;
+constexpr int kGhost = 10;
+
+LayerMatrix cropRules() {
+    LayerMatrix m;
+    for (int l = 0; l < Layers::Count; ++l) {
+        m.setCollides(kGhost, l, false);
+    }
+    m.setCollides(kCrop, kCrop, false);
+    m.setCollides(kCrop, kGround, false);
+    return m;
+}
+
 const char* name(ContactType t) {
     switch (t) {
         case ContactType::TriggerEnter:
@@ -75,19 +91,13 @@ TEST(PhysicsWorld, PairRules) {
         {"trigger on the body", {here, {1, 1, 1}, 1, true}, {near}, {"TriggerEnter 1-2"}},
         {"two bodies", {here, {1, 1, 1}, 1}, {near, {1, 1, 1}, 2}, {"CollisionEnter 1-2"}},
         {"same body", {here, {1, 1, 1}, 1}, {near, {1, 1, 1}, 1, true}, {}},
-        {"food with food",
-         {here, {1, 1, 1}, 1, false, Layers::Food},
-         {near, {1, 1, 1}, 0, true, Layers::Food},
-         {}},
-        {"food with ground",
-         {here, {1, 1, 1}, 1, false, Layers::Food},
-         {near, {1, 1, 1}, 0, false, Layers::Ground},
-         {}},
+        {"food with food", {here, {1, 1, 1}, 1, false, kCrop}, {near, {1, 1, 1}, 0, true, kCrop}, {}},
+        {"food with ground", {here, {1, 1, 1}, 1, false, kCrop}, {near, {1, 1, 1}, 0, false, kGround}, {}},
         {"default with food",
          {here, {1, 1, 1}, 1, true},
-         {near, {1, 1, 1}, 0, true, Layers::Food},
+         {near, {1, 1, 1}, 0, true, kCrop},
          {"TriggerEnter 1-2"}},
-        {"ignore collision", {here, {1, 1, 1}, 1, false, Layers::IgnoreCollision}, {near}, {}},
+        {"ignore collision", {here, {1, 1, 1}, 1, false, kGhost}, {near}, {}},
         {"ignore raycast still touches",
          {here, {1, 1, 1}, 1, true, Layers::IgnoreRaycast},
          {near},
@@ -97,6 +107,7 @@ TEST(PhysicsWorld, PairRules) {
          {PhysicsWorld::Broadphase::Grid, PhysicsWorld::Broadphase::AllPairs}) {
         for (const Case& c : cases) {
             PhysicsWorld world({2.0f, mode});
+            world.setLayerMatrix(cropRules());
             addBox(world, c.a, 1);
             addBox(world, c.b, 2);
             EXPECT_EQ(describe(world.step()), c.events) << c.name;
@@ -106,6 +117,7 @@ TEST(PhysicsWorld, PairRules) {
 
 TEST(PhysicsWorld, ShapesArePlacedByPose) {
     PhysicsWorld world;
+    world.setLayerMatrix(cropRules());
     // Centre offset turned with the object: local (1, 0, 0) under a 90 degree yaw lands at (0, 0, -1).
     ColliderDesc box;
     box.shape = ColliderShape::box({1, 0, 0}, {0.5f, 0.5f, 0.5f});
@@ -137,6 +149,7 @@ TEST(PhysicsWorld, ShapesArePlacedByPose) {
 TEST(PhysicsWorld, CollidersSharingAShapeStayIndependent) {
     // Crops share one stored shape; changing or removing one must not touch the others.
     PhysicsWorld world;
+    world.setLayerMatrix(cropRules());
     auto width = [&](ColliderId id) {
         auto b = world.bounds(id);
         return b ? b->max.x - b->min.x : -1.0f;
@@ -163,6 +176,7 @@ TEST(PhysicsWorld, CollidersSharingAShapeStayIndependent) {
 TEST(PhysicsWorld, TriggerAndCollisionSequences) {
     for (bool trigger : {true, false}) {
         PhysicsWorld world;
+        world.setLayerMatrix(cropRules());
         addBox(world, {{0, 0, 0}}, 1);
         ColliderId mover = addBox(world, {{-3, 0, 0}, {1, 1, 1}, 7, trigger}, 2);
         Lines seen;
@@ -183,9 +197,10 @@ TEST(PhysicsWorld, TriggerAndCollisionSequences) {
 
 TEST(PhysicsWorld, EventsAreSortedByColliderAndCarryBothSides) {
     PhysicsWorld world;
+    world.setLayerMatrix(cropRules());
     std::vector<ColliderId> crops;
     for (int i = 0; i < 4; ++i) {
-        crops.push_back(addBox(world, {{float(i), 0, 0}, {0.8f, 1, 0.8f}, 0, true, Layers::Food}, 10 + i));
+        crops.push_back(addBox(world, {{float(i), 0, 0}, {0.8f, 1, 0.8f}, 0, true, kCrop}, 10 + i));
     }
     ColliderId cutter = addBox(world, {{1.5f, 0, 0}, {3, 1, 1}, 1, true}, 99);
     auto events = world.step();
@@ -200,13 +215,14 @@ TEST(PhysicsWorld, EventsAreSortedByColliderAndCarryBothSides) {
 
 TEST(PhysicsWorld, EligibilityChangesWhileOverlapping) {
     PhysicsWorld world;
-    ColliderId crop = addBox(world, {{0, 0, 0}, {1, 1, 1}, 0, true, Layers::Food}, 1);
-    ColliderId head = addBox(world, {{0.2f, 0, 0}, {1, 1, 1}, 5, false, Layers::IgnoreCollision}, 2);
+    world.setLayerMatrix(cropRules());
+    ColliderId crop = addBox(world, {{0, 0, 0}, {1, 1, 1}, 0, true, kCrop}, 1);
+    ColliderId head = addBox(world, {{0.2f, 0, 0}, {1, 1, 1}, 5, false, kGhost}, 2);
     EXPECT_EQ(describe(world.step()), Lines{});
 
     world.setLayer(head, Layers::Default);  // a safe period ends on top of a crop
     EXPECT_EQ(describe(world.step()), Lines{"TriggerEnter 1-2"});
-    world.setLayer(head, Layers::IgnoreCollision);
+    world.setLayer(head, kGhost);
     EXPECT_EQ(describe(world.step()), Lines{"TriggerExit 1-2"}) << "both still exist: the contact ends";
     world.setLayer(head, Layers::Default);
     EXPECT_EQ(describe(world.step()), Lines{"TriggerEnter 1-2"});
@@ -226,17 +242,17 @@ TEST(PhysicsWorld, EligibilityChangesWhileOverlapping) {
 
     {
         LayerMatrix m;
-        m.setCollides(Layers::Default, Layers::Food, false);
+        m.setCollides(Layers::Default, kCrop, false);
         world.setLayerMatrix(m);
         EXPECT_EQ(describe(world.step()), Lines{"CollisionExit 1-2"});
-        world.setLayerMatrix(LayerMatrix{});
+        world.setLayerMatrix(cropRules());
         EXPECT_EQ(describe(world.step()), Lines{"CollisionEnter 1-2"});
     }
 
     world.remove(crop);
     EXPECT_EQ(describe(world.step()), Lines{}) << "a removed collider leaves without an exit";
     // The freed slot is taken by a new crop in the same place: a new contact, not the old one.
-    ColliderId next = addBox(world, {{0, 0, 0}, {1, 1, 1}, 0, true, Layers::Food}, 3);
+    ColliderId next = addBox(world, {{0, 0, 0}, {1, 1, 1}, 0, true, kCrop}, 3);
     EXPECT_EQ(next.index, crop.index);
     EXPECT_FALSE(world.isValid(crop));
     EXPECT_EQ(describe(world.step()), Lines{"TriggerEnter 3-2"}) << "the new crop has the lower index";
@@ -245,7 +261,8 @@ TEST(PhysicsWorld, EligibilityChangesWhileOverlapping) {
 TEST(PhysicsWorld, BadInputIsReportedAndLosesNothing) {
     LogCapture log;
     PhysicsWorld world;
-    ColliderId crop = addBox(world, {{0, 0, 0}, {1, 1, 1}, 0, true, Layers::Food}, 1);
+    world.setLayerMatrix(cropRules());
+    ColliderId crop = addBox(world, {{0, 0, 0}, {1, 1, 1}, 0, true, kCrop}, 1);
     ColliderId head = addBox(world, {{0, 0, 0}, {1, 1, 1}, 5}, 2);
     EXPECT_EQ(describe(world.step()), Lines{"TriggerEnter 1-2"});
 
@@ -281,13 +298,14 @@ TEST(PhysicsWorld, RaycastCases) {
     // sphere at 20 on a body on Ground, and a box around the origin. Two boxes face to face at z = 10 tie for
     // a ray down their common face.
     PhysicsWorld world;
+    world.setLayerMatrix(cropRules());
     addBox(world, {{5, 0, 0}}, 1);
     addBox(world, {{8, 0, 0}, {1, 1, 1}, 0, true}, 2);
     addBox(world, {{12, 0, 0}, {1, 1, 1}, 0, false, Layers::IgnoreRaycast}, 3);
     ColliderDesc ball;
     ball.shape = ColliderShape::sphere({}, 1);
     ball.body = 4;
-    ball.layer = Layers::Ground;
+    ball.layer = kGround;
     ball.userData = 4;
     world.add(ball, Pose{{20, 0, 0}});
     addBox(world, {{0, 0, 0}, {2, 2, 2}}, 5);
@@ -359,7 +377,9 @@ TEST(PhysicsWorld, RaycastCases) {
 TEST(PhysicsWorld, GridMatchesAllPairsOnRandomScenes) {
     for (float cellSize : {0.7f, 3.0f}) {
         PhysicsWorld grid({cellSize, PhysicsWorld::Broadphase::Grid});
+        grid.setLayerMatrix(cropRules());
         PhysicsWorld reference({cellSize, PhysicsWorld::Broadphase::AllPairs});
+        reference.setLayerMatrix(cropRules());
         PhysicsWorld* both[] = {&grid, &reference};
         std::mt19937 rng(42);
         std::uniform_real_distribution<float> unit(0, 1);
@@ -381,7 +401,7 @@ TEST(PhysicsWorld, GridMatchesAllPairsOnRandomScenes) {
                 ColliderDesc crop;
                 crop.shape = ColliderShape::box({0, 0.5f, 0}, {0.8f, 1, 0.8f});
                 crop.isTrigger = true;
-                crop.layer = Layers::Food;
+                crop.layer = kCrop;
                 crop.userData = statics.size();
                 statics.push_back(addEverywhere(crop, Pose{{500 + cx * 0.6f, 0, 20 - cz * 0.6f}}));
             }
@@ -406,7 +426,7 @@ TEST(PhysicsWorld, GridMatchesAllPairsOnRandomScenes) {
         }
         ColliderDesc ground;
         ground.shape = ColliderShape::box({}, {200, 0.2f, 200});
-        ground.layer = Layers::Ground;
+        ground.layer = kGround;
         statics.push_back(addEverywhere(ground, Pose{{520, -0.1f, 0}}));
 
         // Movers: boxes and spheres on a dozen bodies, wandering over the field.
@@ -458,7 +478,7 @@ TEST(PhysicsWorld, GridMatchesAllPairsOnRandomScenes) {
                     } else if (r < 0.5f && w->isValid(pick)) {
                         w->setPose(pick, Pose{{500 + 40 * float(step % 7) / 7, 0, float(step % 11) - 5}});
                     } else if (r < 0.6f) {
-                        w->setLayer(movers[who], step % 2 ? Layers::IgnoreCollision : Layers::Default);
+                        w->setLayer(movers[who], step % 2 ? kGhost : Layers::Default);
                     } else if (r < 0.65f) {
                         w->setTrigger(movers[who], !w->isTrigger(movers[who]));
                     } else if (r < 0.7f && w->isValid(pick)) {
@@ -478,7 +498,7 @@ TEST(PhysicsWorld, GridMatchesAllPairsOnRandomScenes) {
                     ColliderDesc crop;
                     crop.shape = ColliderShape::box({}, {0.8f, 1, 0.8f});
                     crop.isTrigger = true;
-                    crop.layer = Layers::Food;
+                    crop.layer = kCrop;
                     crop.userData = 30000 + step * 4 + change;
                     statics.push_back(addEverywhere(crop, Pose{{range(500, 540), 0.5f, range(-20, 20)}}));
                 }

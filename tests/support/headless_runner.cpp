@@ -2,25 +2,15 @@
 
 #include <cmath>
 
-#include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "engine/platform/frame_hooks.h"
 #include "engine/platform/input.h"
-#include "engine/platform/save_store.h"
+#include "game/data/game_layers.h"
 
-HeadlessRunner::HeadlessRunner(float frameTime) : frameTime_(frameTime) {
-    Engine::instance().reset();
-    Input::reset();
-    SaveStore::useMemory();
-    // Unseeded, the generator draws from the system's entropy and a failure would not come back.
-    Random::InitState(kSeed);
-    platform::InstallFrameHooks(Engine::instance());
-}
-
-HeadlessRunner::~HeadlessRunner() {
-    Engine::instance().reset();
-    Input::reset();
+HeadlessRunner::HeadlessRunner(float frameTime)
+    // Unseeded, the generator would draw from the system's entropy and a failure would not come back.
+    : session_({.seed = kSeed, .memoryStore = true, .particles = true}), frameTime_(frameTime) {
+    game_layers::Install();
 }
 
 void HeadlessRunner::step(int frames) {

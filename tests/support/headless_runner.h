@@ -6,14 +6,14 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/platform/runtime_session.h"
 
 class HeadlessRunner {
 public:
     static constexpr int kSeed = 20240601;
-    // Starts from a blank engine, fresh input, a fresh in-memory store and the random generator at kSeed,
-    // with the platform's frame hooks.
+    // A runtime session with a fresh in-memory store and the random generator at kSeed, and the game's
+    // layer rules.
     explicit HeadlessRunner(float frameTime = 1.0f / 60.0f);
-    ~HeadlessRunner();
     HeadlessRunner(const HeadlessRunner&) = delete;
     HeadlessRunner& operator=(const HeadlessRunner&) = delete;
 
@@ -41,5 +41,6 @@ public:
     Engine& engine() { return Engine::instance(); }
 
 private:
+    RuntimeSession session_;
     float frameTime_;
 };

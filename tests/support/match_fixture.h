@@ -19,7 +19,6 @@
 #include "engine/core/templates.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/device.h"
-#include "engine/platform/frame_hooks.h"
 #include "engine/platform/save_store.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -94,11 +93,8 @@ protected:
     explicit MatchTestBase(float frameTime) : runner(frameTime) {}
     void TearDown() override { Level_Manager::Unload(); }
 
-    // A blank engine for the next case; the reset drops the frame hooks (and with them the physics step).
-    void restart() {
-        runner.engine().reset();
-        platform::InstallFrameHooks(runner.engine());
-    }
+    // A blank engine and physics world for the next case.
+    void restart() { RuntimeSession::restart(); }
 
     HeadlessRunner runner;
     LogCapture log;

@@ -10,11 +10,11 @@
 #include "engine/core/time.h"
 #include "engine/platform/save_store.h"
 #include "game/content/templates/vehicle_templates.h"
+#include "game/data/upgrade_tuning.h"
 #include "game/upgrades/rotate_obj_x.h"
 #include "game/upgrades/rotate_obj_z.h"
 #include "game/upgrades/upg_spike_manager.h"
 #include "game/upgrades/upgrade_manager.h"
-#include "game/upgrades/upgrade_tuning.h"
 #include "game/vehicles/simple_follow_cam.h"
 #include "tests/support/headless_runner.h"
 

@@ -1,4 +1,5 @@
 #include "game/vehicles/food_index.h"
+#include "game/data/game_layers.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ protected:
     Food_Index* crop(Vector3 at) {
         GameObject* g = GameObject::Create("1");
         g->setTag("Food");
-        g->setLayer(Layers::Food);
+        g->setLayer(GameLayers::Food);
         g->transform()->setPosition(at);
         g->AddComponent<BoxCollider>()->setIsTrigger(true);
         return g->AddComponent<Food_Index>();

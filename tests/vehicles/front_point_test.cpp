@@ -1,4 +1,5 @@
 #include "game/vehicles/front_point.h"
+#include "game/data/game_layers.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ protected:
     Food_Index* crop(int look, int kind, Vector3 at = {0, 0, -50}) {
         GameObject* g = GameObject::Create(std::to_string(look));
         g->setTag("Food");
-        g->setLayer(Layers::Food);
+        g->setLayer(GameLayers::Food);
         g->transform()->setPosition(at);
         g->AddComponent<BoxCollider>()->setIsTrigger(true);
         auto* f = g->AddComponent<Food_Index>();

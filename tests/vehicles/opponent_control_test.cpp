@@ -1,4 +1,5 @@
 #include "game/vehicles/opponent_control.h"
+#include "game/data/game_layers.h"
 
 #include <gtest/gtest.h>
 
@@ -97,9 +98,9 @@ TEST_F(OpponentControlTest, WhatTheRaysSeeDecidesTurnKeepOrTarget) {
         {"a fence", "", Layers::Default, false, ahead, false, true, true, true, Target::None},
         {"another train's head", "Head", Layers::Default, false, ahead, false, true, true, true,
          Target::None},
-        {"the ground", "", Layers::Ground, false, ahead, true, true, false, false, Target::Kept},
-        {"a crop", "Food", Layers::Food, false, ahead, true, true, false, false, Target::Kept},
-        {"a reviving player", "Head", Layers::IgnoreCollision, false, ahead, true, true, false, false,
+        {"the ground", "", GameLayers::Ground, false, ahead, true, true, false, false, Target::Kept},
+        {"a crop", "Food", GameLayers::Food, false, ahead, true, true, false, false, Target::Kept},
+        {"a reviving player", "Head", GameLayers::IgnoreCollision, false, ahead, true, true, false, false,
          Target::Kept},
         {"a cutter", "FrontPoint", Layers::Default, false, ahead, true, true, false, false, Target::Kept},
         // Triggers are avoided only when they mark obstacles or trailing carts.
@@ -253,7 +254,7 @@ TEST_F(OpponentControlTest, BlockedAheadThreeSecondsForcesASwerve) {
 }
 
 TEST_F(OpponentControlTest, CropsAheadNeverStartTheWatch) {
-    place("Food", Layers::Food, false, {0, 0, 4}, {20, 2, 0.5f});
+    place("Food", GameLayers::Food, false, {0, 0, 4}, {20, 2, 0.5f});
     runner.stepSeconds(5);
     EXPECT_EQ(driver->startTime, 0.0f);
     EXPECT_NEAR(headingOf(train.head), 0.0f, 1e-3f);

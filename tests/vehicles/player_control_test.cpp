@@ -1,4 +1,5 @@
 #include "game/vehicles/player_control.h"
+#include "game/data/game_layers.h"
 
 #include <gtest/gtest.h>
 
@@ -210,7 +211,7 @@ TEST_F(PlayerControlTest, StickHeadingIsSeenFromTheCamera) {
 
 TEST_F(PlayerControlTest, HeadRestsOnTheGroundInsteadOfSinkingThroughIt) {
     GameObject* ground = GameObject::Create("ground");
-    ground->setLayer(Layers::Ground);
+    ground->setLayer(GameLayers::Ground);
     ground->transform()->setPosition({0, -0.5f, 0});
     ground->AddComponent<BoxCollider>()->setSize({200, 1, 200});
     train.head->transform()->setPosition({0, 0.6f, 0});  // a unit box a little above the ground

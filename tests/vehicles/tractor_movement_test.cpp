@@ -1,4 +1,5 @@
 #include "game/vehicles/tractor_movement.h"
+#include "game/data/game_layers.h"
 
 #include <gtest/gtest.h>
 
@@ -297,9 +298,9 @@ TEST_F(TractorMovementTest, ReviveBlinksSevenTimesAndArmsTheSensor281SecondsLate
     EXPECT_TRUE(t.head->activeSelf());
     EXPECT_FLOAT_EQ(t.tm->startTime, 2.0f);
     for (const auto& part : t.tm->BodyParts) {
-        EXPECT_EQ(part->layer(), Layers::IgnoreCollision);
+        EXPECT_EQ(part->layer(), GameLayers::IgnoreCollision);
     }
-    EXPECT_EQ(t.detector->gameObject()->layer(), Layers::IgnoreCollision);
+    EXPECT_EQ(t.detector->gameObject()->layer(), GameLayers::IgnoreCollision);
 
     int blinks = 0;
     int frames = 0;

@@ -314,7 +314,6 @@ void Engine::reset() {
     constructionDepth_ = 0;
     accumulator_ = 0.0;
     PoseInterpolation::reset();
-    hooks = {};
     Time::reset();
 }
 

@@ -14,9 +14,6 @@ constexpr std::array<std::string_view, Layers::Count> kLayerNames = [] {
     names[Layers::IgnoreRaycast] = "Ignore Raycast";
     names[4] = "Water";
     names[Layers::UI] = "UI";
-    names[Layers::Food] = "Food";
-    names[Layers::Ground] = "Ground";
-    names[Layers::IgnoreCollision] = "IgnoreCollision";
     return names;
 }();
 

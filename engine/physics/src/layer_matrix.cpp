@@ -16,18 +16,11 @@ bool inRange(int layer) {
 }  // namespace
 
 LayerMatrix LayerMatrix::everything() {
-    LayerMatrix m;
-    m.rows_.fill(0xffffffffu);
-    return m;
+    return LayerMatrix();
 }
 
 LayerMatrix::LayerMatrix() {
     rows_.fill(0xffffffffu);
-    for (int l = 0; l < Layers::Count; ++l) {
-        setCollides(Layers::IgnoreCollision, l, false);
-    }
-    setCollides(Layers::Food, Layers::Food, false);
-    setCollides(Layers::Food, Layers::Ground, false);
 }
 
 bool LayerMatrix::collides(int a, int b) const {

@@ -76,6 +76,7 @@ struct SdlApp::Impl {
     int drawableW = 0, drawableH = 0;
     bool quit = false;
     bool screenshotWanted = false;
+    std::filesystem::path screenshotPath;  // a scripted screenshot's own name
 
     // The game runs only while the window has focus, is not minimised and the app is in the foreground.
     bool focused = true;
@@ -432,6 +433,15 @@ SdlApp::Result SdlApp::run(Engine& engine) {
             }
             Debug::Log("screenshot saved: " + m.settings.screenshot.string());
         }
+        if (!m.screenshotPath.empty()) {
+            std::string why;
+            if (m.writeScreenshot(m.screenshotPath, why)) {
+                Debug::Log("screenshot saved: " + m.screenshotPath.string());
+            } else {
+                Debug::LogWarning("screenshot not saved: " + why);
+            }
+            m.screenshotPath.clear();
+        }
         if (m.screenshotWanted) {
             m.screenshotWanted = false;
             std::filesystem::path path = screenshotName(m.settings.screenshotDir);
@@ -454,6 +464,9 @@ SdlApp::Result SdlApp::run(Engine& engine) {
 
     SDL_Event e;
     while (!m.quit) {
+        if (m.settings.beforeEvents) {
+            m.settings.beforeEvents();
+        }
         while (SDL_PollEvent(&e)) {
             m.handle(engine, e);
         }
@@ -481,7 +494,7 @@ SdlApp::Result SdlApp::run(Engine& engine) {
         Uint64 now = SDL_GetPerformanceCounter();
         float dt = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
         last = now;
-        if (m.fixedRun()) {
+        if (m.fixedRun() || m.settings.fixedFrameTime) {
             dt = kFixedFrameTime;
         }
 
@@ -514,6 +527,10 @@ SdlApp::Result SdlApp::run(Engine& engine) {
         }
     }
     return {};
+}
+
+void SdlApp::screenshotNext(const std::filesystem::path& path) {
+    impl_->screenshotPath = path;
 }
 
 void SdlApp::close() {

@@ -4,9 +4,12 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "engine/core/log.h"
+
+#include "build_info.h"
 
 namespace {
 // Long enough for the game to see the button down in at least one frame.
@@ -64,7 +67,9 @@ bool VirtualGamepad::attach(const std::filesystem::path& commands, std::string& 
     // Every standard button and axis, so SDL maps it as a standard controller by itself.
     desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1u;
     desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1u;
-    desc.name = "Crop Train virtual gamepad";
+    // Named after the product, so the log tells it from a real pad.
+    static const std::string name = std::string(build_info::kProductName) + " virtual gamepad";
+    desc.name = name.c_str();
     const int index = SDL_JoystickAttachVirtualEx(&desc);
     if (index < 0) {
         why = std::string("SDL could not attach a virtual joystick: ") + SDL_GetError();
@@ -105,6 +110,12 @@ void VirtualGamepad::poll() {
     while (std::getline(in, line) && !in.eof()) {
         m.readTo = in.tellg();
         m.run(line);
+    }
+}
+
+void VirtualGamepad::run(const std::string& line) {
+    if (impl_->joystick) {
+        impl_->run(line);
     }
 }
 

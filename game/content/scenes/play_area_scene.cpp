@@ -29,8 +29,8 @@
 #include "game/content/templates/scenery.h"
 #include "game/content/templates/vehicle_templates.h"
 #include "game/data/load_capacity.h"
-#include "game/data/runtime_object_placement.h"
 #include "game/match/game_manager.h"
+#include "game/match/runtime_object_placement.h"
 #include "game/vehicles/simple_follow_cam.h"
 #include "game/widgets/camera_shake.h"
 

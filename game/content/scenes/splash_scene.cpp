@@ -24,6 +24,7 @@
 #include "game/content/templates/horizon.h"
 #include "game/content/templates/scenery.h"
 #include "game/data/default_values.h"
+#include "game/data/game_layers.h"
 #include "game/frontend/menu_camera.h"
 #include "game/frontend/menu_focus.h"
 #include "game/frontend/splash.h"
@@ -164,6 +165,7 @@ void BuildSplash() {
 }  // namespace
 
 void RegisterScenes() {
+    game_layers::Install();
     RegisterArt();
     SceneManager::RegisterScene("Splash", BuildSplash);
     RegisterPlayArea();

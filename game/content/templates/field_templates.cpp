@@ -1,4 +1,5 @@
 #include "game/content/templates/field_templates.h"
+#include "game/data/game_layers.h"
 
 #include "engine/render/mesh_library.h"
 
@@ -71,7 +72,7 @@ GameObject* buildCropCopy(const CropKindDef& kind, int copy) {
         // The piece is scaled to its crop's size, so its unit-sized model and its unit box both fit it.
         piece->transform()->setLocalScale({shape.footprint, shape.height, shape.footprint});
         piece->setTag("Food");
-        piece->setLayer(Layers::Food);
+        piece->setLayer(GameLayers::Food);
         addBox(piece, {1, 1, 1}, {0, 0.5f, 0}, true);
         auto* food = piece->AddComponent<Food_Index>();
         food->FoodIndex = look;

@@ -1,4 +1,5 @@
 #include "game/content/templates/scenery.h"
+#include "game/data/game_layers.h"
 
 #include <algorithm>
 #include <array>
@@ -229,7 +230,7 @@ void BuildSharedScenery(Transform* parent, const FieldRect& largest) {
     GameObject* ground =
         makePart(s, "Ground", "box", kTuftedGrass, {(minX + maxX) * 0.5f, -0.5f, (minZ + maxZ) * 0.5f},
                  {maxX - minX, 1, maxZ - minZ});
-    ground->setLayer(Layers::Ground);
+    ground->setLayer(GameLayers::Ground);
     // The near fence's gate is closed: opponents steer by the fence, and would drive out through the gap.
     GameObject* gate = makeEmpty("GateBar", s, {500, 0, kNearFenceZ});
     addBox(gate, {6, 1.2f, 0.3f}, {0, 0.6f, 0});

@@ -1,4 +1,5 @@
 #include "game/content/templates/vehicle_templates.h"
+#include "game/data/game_layers.h"
 
 #include <algorithm>
 #include <array>
@@ -16,6 +17,7 @@
 #include "game/content/templates/effects.h"
 #include "game/content/templates/load_templates.h"
 #include "game/content/templates/upgrade_effects.h"
+#include "game/data/game_counts.h"
 #include "game/data/vehicle_prices.h"
 #include "game/vehicles/arrow_off_set.h"
 #include "game/vehicles/carts.h"
@@ -290,6 +292,8 @@ constexpr auto kPlayerVehicles = std::to_array<VehicleDef>({
      .parts = kTitan},
 });
 
+static_assert(kPlayerVehicles.size() == game_counts::kVehicles,
+              "The garage holds every vehicle, and only those.");
 static_assert(kVehiclePrices.size() == kPlayerVehicles.size(), "Every garage vehicle needs a price.");
 
 // Rivals wear liveries no player vehicle of the same shape wears.
@@ -545,7 +549,7 @@ GameObject* buildHead(GameObject* root, const VehicleDef& def, const Livery& liv
         // Skipped by the opponent's own rays from the start; its safe zone sets the same layer again.
         sensor->setLayer(Layers::IgnoreRaycast);
         // Untouchable until its safe zone ends: a replacement may be set down on a standing vehicle.
-        head->setLayer(Layers::IgnoreCollision);
+        head->setLayer(GameLayers::IgnoreCollision);
         auto* driver = head->AddComponent<OpponentControl>();
         driver->root = train;
         // Far enough ahead to turn off a fence, an obstacle or a standing vehicle before reaching it.

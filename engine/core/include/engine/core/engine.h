@@ -38,7 +38,8 @@ public:
     void setPaused(bool paused);
     // Exit: commits, then destroys every object of every scene (OnDestroy runs).
     void shutdown();
-    // Back to a blank engine: no scenes, no objects, clock at zero. Registered scenes stay.
+    // Back to a blank engine: no scenes, no objects, clock at zero. Registered scenes and the frame hooks
+    // stay.
     void reset();
 
     Scene* activeScene() { return active_.get(); }

@@ -1,5 +1,6 @@
 #pragma once
-// Layers by index and name, tags by name. Tags are interned so that objects carry a small id.
+// Layers by index and name, tags by name. Tags are interned so that objects carry a small id. These are the
+// engine's layers; a game numbers its own from 8 on.
 
 #include <cstdint>
 #include <initializer_list>
@@ -10,9 +11,6 @@ namespace Layers {
 inline constexpr int Default = 0;
 inline constexpr int IgnoreRaycast = 2;
 inline constexpr int UI = 5;
-inline constexpr int Food = 8;
-inline constexpr int Ground = 9;
-inline constexpr int IgnoreCollision = 10;
 inline constexpr int Count = 32;
 }  // namespace Layers
 

@@ -8,11 +8,8 @@ namespace physics {
 
 class LayerMatrix {
 public:
-    // The engine's rules: every layer touches every other, except that "IgnoreCollision" touches nothing
-    // and "Food" touches neither "Food" nor "Ground" (thousands of crops never test each other or the
-    // ground they stand on).
+    // Every pair of layers has contacts until a game says otherwise.
     LayerMatrix();
-    // Every pair of layers has contacts.
     static LayerMatrix everything();
 
     bool collides(int a, int b) const;

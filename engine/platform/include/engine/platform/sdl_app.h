@@ -48,6 +48,9 @@ struct SdlAppSettings {
     // > 0: exactly this many frames of a fixed 1/60 s, ignoring focus, then the run ends. Scripted runs
     // give the same pictures every time.
     int frames = 0;
+    // Every frame a fixed 1/60 s whatever the clock says, without a limit and minding the focus: a
+    // scripted session plays the same frames on a quiet machine and a busy one.
+    bool fixedFrameTime = false;
     // With `frames`: the last frame as a PNG.
     std::filesystem::path screenshot;
     // Where F12 puts its pictures.
@@ -57,6 +60,9 @@ struct SdlAppSettings {
     // Called each frame after the input is read and before the engine's frame: a scripted driver may
     // hold the stick here.
     std::function<void()> beforeFrame;
+    // Called at the start of every pass of the loop, paused or not, before SDL's events are read: a script
+    // may add events here.
+    std::function<void()> beforeEvents;
     // Called after each frame is swapped, with what it took.
     std::function<void(const FrameTiming&)> frameDone;
 };
@@ -88,6 +94,9 @@ public:
     Result run(Engine& engine);
     // Remembers the window, then closes the renderer, the sound, the window and SDL.
     void close();
+
+    // The next frame drawn is also written to this PNG.
+    void screenshotNext(const std::filesystem::path& path);
 
     // Asks the loop to end after the current frame, from any thread (the game's own quit button).
     static void requestQuit();

@@ -22,6 +22,8 @@ public:
     bool attach(const std::filesystem::path& commands, std::string& why);
     // Once a frame: carries out the lines added since the last call.
     void poll();
+    // One command line, as if it had been added to the file.
+    void run(const std::string& line);
     void detach();
 
 private:

@@ -1,4 +1,4 @@
-#include "game/upgrades/upgrade_tuning.h"
+#include "game/data/upgrade_tuning.h"
 
 #include <array>
 

@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "game/data/game_counts.h"
 namespace upgrade_tuning {
 
-inline constexpr int kVehicles = 10;
+inline constexpr int kVehicles = game_counts::kVehicles;
 inline constexpr int MAX_Upgrade = 4;
 inline constexpr std::string_view kFirstRunMarker = "FirstTime_SHOP_DEFAULT_Value_SET_NEW";
 

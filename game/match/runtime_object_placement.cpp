@@ -1,4 +1,4 @@
-#include "game/data/runtime_object_placement.h"
+#include "game/match/runtime_object_placement.h"
 
 #include <cstddef>
 #include <cstdint>

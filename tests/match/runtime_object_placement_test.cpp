@@ -1,4 +1,5 @@
-#include "game/data/runtime_object_placement.h"
+#include "game/match/runtime_object_placement.h"
+#include "game/data/game_layers.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ namespace {
 GameObject* piece(const std::string& name, int look, Transform* parent = nullptr) {
     GameObject* g = GameObject::Create(name, parent);
     g->setTag("Food");
-    g->setLayer(Layers::Food);
+    g->setLayer(GameLayers::Food);
     g->AddComponent<BoxCollider>()->setIsTrigger(true);
     Food_Index* f = g->AddComponent<Food_Index>();
     if (look > 0) {
