@@ -18,7 +18,7 @@
 #include "engine/render/mesh_library.h"
 #include "game/content/art/art.h"
 #include "game/content/scenes/play_area_scene.h"
-#include "game/upgrades/upgrade_tuning.h"
+#include "game/data/upgrade_tuning.h"
 #include "game/vehicles/carts.h"
 #include "tests/support/headless_runner.h"
 #include "tests/support/shipped_game.h"
