@@ -139,7 +139,9 @@ Start startOf() {
         Transform* t = r->transform();
         Transform* root = t->root();
         const std::string& tag = root->gameObject()->tag();
-        if (tag == "Player" || tag == "Opponent" || under(t, "Ground")) {
+        // The ground, and the horizon's one mesh, whose box spans the world but whose pieces all lie 150 m
+        // and more beyond the fields.
+        if (tag == "Player" || tag == "Opponent" || under(t, "Ground") || under(t, "Horizon")) {
             continue;
         }
         Box b;
