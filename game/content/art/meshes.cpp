@@ -740,21 +740,12 @@ MeshData vineFar() {
     return b.build();
 }
 
-// The leaves a crop stands in: a flat, ragged octagon about 1 x 1 on y = 0, a little raised in the middle
-// so the light picks out its facets.
+// The leaves a crop stands in: a flat square about 1 x 1 on y = 0, two triangles, since a field has
+// thousands of them in view.
 MeshData cropBed() {
     MeshBuilder b;
     b.faceted(true).tinted();
-    constexpr int kCorners = 8;
-    const Vector3 middle{0, 0.03f, 0};
-    for (int k = 0; k < kCorners; ++k) {
-        const float a0 = kTau * static_cast<float>(k) / kCorners;
-        const float a1 = kTau * static_cast<float>(k + 1) / kCorners;
-        const float r0 = k % 2 ? 0.5f : 0.44f;
-        const float r1 = k % 2 ? 0.44f : 0.5f;
-        b.triangle(middle, {r1 * std::cos(a1), 0, r1 * std::sin(a1)},
-                   {r0 * std::cos(a0), 0, r0 * std::sin(a0)});
-    }
+    b.quad({-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0, -0.5f});
     return b.build();
 }
 

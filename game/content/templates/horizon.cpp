@@ -119,9 +119,9 @@ MeshData buildHorizonMesh(const FieldRect& largest, int level) {
                     {0, scatter.next(0, 90), 0});
             b.cone(5, false);
         } else {
-            b.place(at + Vector3{0, size * 0.75f, 0}, {size * 1.6f, size * 1.3f, size * 1.6f},
+            b.place(at + Vector3{0, size * 0.8f, 0}, {size * 1.6f, size * 1.5f, size * 1.6f},
                     {0, scatter.next(0, 90), 0});
-            b.blob(0, 0.12f, static_cast<std::uint32_t>(scatter.next(0, 1000)));
+            b.sphere(5, 2);
         }
     };
     constexpr float kCell = 56.0f;
