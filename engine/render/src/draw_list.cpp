@@ -113,7 +113,8 @@ void DrawListBuilder::addRenderers(const ViewSetup& view, const Frustum& frustum
             continue;
         }
         key.receiveShadows = r->receiveShadows;
-        if (mat && !mat->mainTexture.empty() && !view.shadowCasters) {
+        if (mat && !mat->mainTexture.empty() && !view.shadowCasters &&
+            (view.detailPatterns || !(mat->GetFloat("_DetailPattern") > 0))) {
             key.textured = mat;
         }
         Group& grp = group(key);
