@@ -165,31 +165,6 @@ TEST_F(DrawListTest, RenderersBatchByMeshWithColoursPerInstance) {
     EXPECT_EQ(transparent, 0);
 }
 
-// A preset without ground patterns draws detail-only textures as plain paint; other textures stay.
-TEST_F(DrawListTest, DetailPatternsGoWhenTheViewLeavesThemOut) {
-    Camera* cam = camera({0, 5, -12}, {0, 0, 0});
-    auto grass = std::make_shared<Material>("grass", Color::green());
-    grass->mainTexture = "noise";
-    grass->SetFloat("_DetailPattern", 1);
-    auto sign = std::make_shared<Material>("sign", Color::white());
-    sign->mainTexture = "stripes";
-    part("box", grass, {-1, 0, 0});
-    part("cylinder", sign, {1, 0, 0});
-    for (const bool patterns : {true, false}) {
-        ViewSetup v = viewOf(*cam);
-        v.detailPatterns = patterns;
-        builder.build(v, list);
-        int textured = 0;
-        bool grassTextured = false;
-        for (const DrawBatch& b : list.batches) {
-            textured += b.key.textured ? 1 : 0;
-            grassTextured = grassTextured || b.key.textured == grass.get();
-        }
-        EXPECT_EQ(textured, patterns ? 2 : 1) << patterns;
-        EXPECT_EQ(grassTextured, patterns);
-    }
-}
-
 TEST_F(DrawListTest, WorldMatricesComposeTheParentChain) {
     GameObject* parent = GameObject::Create("parent");
     parent->transform()->setPosition({10, 0, 0});

@@ -113,8 +113,7 @@ void DrawListBuilder::addRenderers(const ViewSetup& view, const Frustum& frustum
             continue;
         }
         key.receiveShadows = r->receiveShadows;
-        if (mat && !mat->mainTexture.empty() && !view.shadowCasters &&
-            (view.detailPatterns || !(mat->GetFloat("_DetailPattern") > 0))) {
+        if (mat && !mat->mainTexture.empty() && !view.shadowCasters) {
             key.textured = mat;
         }
         Group& grp = group(key);

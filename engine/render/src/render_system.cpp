@@ -920,7 +920,6 @@ void RenderSystem::renderFrame(int drawableWidth, int drawableHeight) {
         main.eye = eye;
         main.cullingMask = cam->cullingMask;
         main.lodDistance = env.lodDistance * preset.lodScale;
-        main.detailPatterns = preset.groundPatterns;
         const Clock::time_point walk = Clock::now();
         d.builder.build(main, d.view);
         d.walkMs += msSince(walk);

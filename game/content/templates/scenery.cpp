@@ -160,7 +160,6 @@ GameObject* buildEnvironment(Transform* parent, int level, const FieldRect& fiel
     const Vector3 soilSize{field.maxX - field.minX + 2, 0.01f, field.maxZ - field.minZ + 2};
     const Paint soil{kSoilNames[static_cast<std::size_t>(level)], theme.soil.color, kSoilFurrows};
     materialOf(soil)->SetTextureScale("_MainTex", {1.0f, soilSize.z / kFurrowSpacing});
-    materialOf(soil)->SetFloat("_DetailPattern", 1);
     makePart(e, "FieldSoil", "box", soil,
              {(field.minX + field.maxX) * 0.5f, 0.005f, (field.minZ + field.maxZ) * 0.5f}, soilSize);
 
@@ -228,7 +227,6 @@ void BuildSharedScenery(Transform* parent, const FieldRect& largest) {
     constexpr Paint kTuftedGrass{"grass_tufted", p::kGrass.color, kGrassTufts};
     materialOf(kTuftedGrass)
         ->SetTextureScale("_MainTex", {(maxX - minX) / kGrassTile, (maxZ - minZ) / kGrassTile});
-    materialOf(kTuftedGrass)->SetFloat("_DetailPattern", 1);
     GameObject* ground =
         makePart(s, "Ground", "box", kTuftedGrass, {(minX + maxX) * 0.5f, -0.5f, (minZ + maxZ) * 0.5f},
                  {maxX - minX, 1, maxZ - minZ});

@@ -63,9 +63,6 @@ struct ViewSetup {
     bool shadowCasters = false;
     // Static-instance cells farther than this from the eye are left out (0: no limit).
     float maxDistance = 0.0f;
-    // Off: materials whose texture is only surface detail (a "_DetailPattern" float above 0) draw in their
-    // plain colour, without sampling it.
-    bool detailPatterns = true;
 };
 
 // The world matrix of a transform: its local placements composed up the parent chain.

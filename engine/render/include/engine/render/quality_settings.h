@@ -20,8 +20,6 @@ struct QualityPreset {
     bool skyClouds = true;
     // Standing crops sway a little (a few more instructions for each of their vertices).
     bool swayingPlants = true;
-    // Surface patterns on the ground (a texture lookup for each pixel of grass and soil).
-    bool groundPatterns = true;
 };
 
 // The preset switch, fastest first. The match picks 0 on small devices and 2 on the others.
