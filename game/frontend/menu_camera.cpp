@@ -28,16 +28,18 @@ Vector3 MenuCamera::showroomShift() const {
 
 void MenuCamera::Start() {
     inShowroom_ = showroom && showroom->activeInHierarchy();
-    eye_ = inShowroom_ ? showroomEye + showroomShift() : farmEye;
-    target_ = inShowroom_ ? showroomTarget + showroomShift() : farmTarget;
+    const bool overField = !inShowroom_ && fields && fields->activeInHierarchy();
+    eye_ = inShowroom_ ? showroomEye + showroomShift() : overField ? fieldEye : farmEye;
+    target_ = inShowroom_ ? showroomTarget + showroomShift() : overField ? fieldTarget : farmTarget;
     place(eye_, target_);
 }
 
 void MenuCamera::LateUpdate() {
     const bool inShowroom = showroom && showroom->activeInHierarchy();
+    const bool overField = !inShowroom && fields && fields->activeInHierarchy();
     const Vector3 shift = inShowroom ? showroomShift() : Vector3{};
-    const Vector3 eye = inShowroom ? showroomEye + shift : farmEye;
-    const Vector3 target = inShowroom ? showroomTarget + shift : farmTarget;
+    const Vector3 eye = inShowroom ? showroomEye + shift : overField ? fieldEye : farmEye;
+    const Vector3 target = inShowroom ? showroomTarget + shift : overField ? fieldTarget : farmTarget;
     if (inShowroom != inShowroom_) {
         // The two views are far apart: cut, then settle the last stretch so the change still reads as a move.
         inShowroom_ = inShowroom;

@@ -1,6 +1,7 @@
 #pragma once
-// The menu's camera: over the farm while the home screen or the level select is up, in the showroom while
-// the garage is, gliding between the two. It follows what is shown, so no handler has to move it.
+// The menu's camera: at the farm while the home screen is up, over the field while the level select shows
+// one, in the showroom while the garage is, gliding between them. It follows what is shown, so no handler has
+// to move it.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -12,6 +13,10 @@ public:
     Ref<GameObject> showroom;
     Vector3 farmEye;
     Vector3 farmTarget;
+    // Shown while the level select shows a level's field (its root active).
+    Ref<GameObject> fields;
+    Vector3 fieldEye;
+    Vector3 fieldTarget;
     Vector3 showroomEye;
     Vector3 showroomTarget;
     // Where across a landscape screen the showroom's vehicle stands (0 left, 1 right), leaving the right-hand

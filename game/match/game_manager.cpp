@@ -31,8 +31,11 @@ using match_internal::show;
 
 namespace {
 
-Quaternion randomYaw() {
-    return Quaternion::Euler(Vector3(0, static_cast<float>(Random::Range(0, 360)), 0));
+// Trains start facing into the field (toward -z), within a few degrees of straight: their carts then trail
+// back toward the road in parallel lines and never cross a neighbour's. One draw, as ever.
+Quaternion spawnYaw() {
+    const int draw = Random::Range(0, 360);
+    return Quaternion::Euler(Vector3(0, 170.0f + static_cast<float>(draw % 21), 0));
 }
 
 }  // namespace
@@ -231,7 +234,7 @@ void GameManager::SpawnPlayerAndAIs(const std::vector<Ref<Transform>>& spawnPosi
     GameObject* vehicle = playerPrefeb.empty()
                               ? nullptr
                               : Instantiate(playerPrefeb[static_cast<std::size_t>(playerIndex)],
-                                            spawnPos[static_cast<std::size_t>(p)], randomYaw());
+                                            spawnPos[static_cast<std::size_t>(p)], spawnYaw());
     player = vehicle;
     if (vehicle) {
         Transform* body =
@@ -295,7 +298,7 @@ Coroutine GameManager::SpawnAfter(float delay, int aiSpawnPosIndex, int arrayInd
         co_return;
     }
     GameObject* opponent = Instantiate(aiPrefeb[static_cast<std::size_t>(aiPrefebIndex)],
-                                       spawnPos[static_cast<std::size_t>(aiSpawnPosIndex)], randomYaw());
+                                       spawnPos[static_cast<std::size_t>(aiSpawnPosIndex)], spawnYaw());
     TractorMovement* m = opponent ? opponent->GetComponent<TractorMovement>() : nullptr;
     if (!m) {
         Debug::LogError("GameManager: opponent template \"" +

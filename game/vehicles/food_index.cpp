@@ -27,13 +27,23 @@ void Food_Index::OnEnable() {
     }
     const Transform* t = transform();
     // Crops cast no shadow: a field of them would cost more than everything else in the shadow map.
+    const Vector3 at = t->position();
     drawn_ = RenderWorld::staticInstances().add(
-        mesh, color, Matrix4x4::TRS(t->position(), t->rotation(), t->lossyScale()), false);
+        mesh, color, Matrix4x4::TRS(at, t->rotation(), Vector3::Scale(t->lossyScale(), drawScale)), false);
+    if (bedMesh != MeshLibrary::kNone && bedSize > 0) {
+        bed_ = RenderWorld::staticInstances().add(
+            bedMesh, bedColor, Matrix4x4::TRS({at.x, 0.015f, at.z}, t->rotation(), {bedSize, 1, bedSize}),
+            false);
+    }
 }
 
 void Food_Index::OnDisable() {
     if (drawn_) {
         RenderWorld::staticInstances().remove(drawn_);
         drawn_ = {};
+    }
+    if (bed_) {
+        RenderWorld::staticInstances().remove(bed_);
+        bed_ = {};
     }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,10 +14,12 @@
 #include "engine/core/templates.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "game/content/art/palette.h"
 #include "game/content/templates/vehicle_templates.h"
 #include "game/vehicles/carts.h"
 #include "game/vehicles/food_index.h"
 #include "tests/support/headless_runner.h"
+#include "tests/support/shipped_game.h"
 
 namespace {
 
@@ -187,6 +190,46 @@ TEST_F(FieldTemplates, TurnMarkersAreTaggedTriggersOutsideTheField) {
         EXPECT_TRUE(outside) << t->gameObject()->tag();
     }
     EXPECT_EQ(tags, (std::set<std::string>{"GoDown", "GoLeft", "GoRight", "GoUp"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Apart by more than this in plain RGB (0 to 255 a channel): told apart at a glance from the match camera.
+constexpr float kAtAGlance = 60.0f;
+
+float apart(Color a, Color b) {
+    const float dr = (a.r - b.r) * 255.0f, dg = (a.g - b.g) * 255.0f, db = (a.b - b.b) * 255.0f;
+    return std::sqrt(dr * dr + dg * dg + db * db);
+}
+
+// A standing crop shows as a carpet of its kind's colour; cut ground is the bare soil. Every kind stands out
+// from every soil, and from every other kind planted in the same level.
+TEST(FieldLooks, EachCropKindStandsApartFromTheSoilAndFromTheKindsBesideIt) {
+    useShippedAssets();
+    const Level_Manager* catalogue = Level_Manager::Instance();
+    ASSERT_NE(catalogue, nullptr);
+    for (const CropKindDef& kind : kCropKinds) {
+        for (const content::Paint& soil :
+             {content::paint::kSoil, content::paint::kDarkSoil, content::paint::kSand}) {
+            EXPECT_GT(apart(content::cropBedColor(kind.name), soil.color), kAtAGlance)
+                << kind.name << " on " << soil.name;
+        }
+    }
+    for (std::size_t level = 0; level < catalogue->levels.size(); ++level) {
+        const auto& kinds = catalogue->levels[level].plantSpawn;
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            for (std::size_t j = i + 1; j < kinds.size(); ++j) {
+                const CropKindDef* a = cropKindByTemplate(kinds[i].plant);
+                const CropKindDef* b = cropKindByTemplate(kinds[j].plant);
+                ASSERT_TRUE(a && b);
+                EXPECT_GT(apart(content::cropBedColor(a->name), content::cropBedColor(b->name)), kAtAGlance)
+                    << "level " << level + 1 << ": " << a->name << " and " << b->name;
+            }
+        }
+    }
+    Level_Manager::Unload();
 }
 
 }  // namespace

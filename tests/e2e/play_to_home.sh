@@ -16,23 +16,24 @@ play_probe=$(at 1100 870)
 # COLLECT: 420 x 130, right of middle at the result card's foot (980..1400, 770..900); probed right of its
 # caption.
 home_probe=$(at 1360 800)
-# The menu's sky, away from everything on it, and the GARAGE button beside PLAY, above its caption.
+# High in the menu's sky, away from everything on it (the loading screen's green there), and the GARAGE
+# button beside PLAY, above its caption.
 sky_probe=$(at 700 30) garage_probe=$(at 600 880)
 
-# What each screen shows. The menu is told by its sky and its two buttons.
+# What each screen shows. The menu is told by its two buttons over something other than the loading screen
+# (its sky has drifting clouds, so no one colour).
 menu_up() {
-    colour_at "$play_probe" e0a526 "$1" && colour_at "$sky_probe" 8cc7e8 "$1" &&
-        colour_at "$garage_probe" 3e8e41 "$1"
+    colour_at "$play_probe" e0a526 "$1" && colour_at "$garage_probe" 3e8e41 "$1" && ! loading_up "$1"
 }
 loading_up() { colour_at "$sky_probe" 6fa84a "$1"; }
 result_up() { colour_at "$home_probe" 3e8e41 "$1"; }
 # The match is up once the menu and then the loading screen have gone from the whole window.
 match_up() { ! menu_up "$1" && ! loading_up "$1" && differs "$menu" "$1" 0.5; }
-# Back in the same menu: only the balance in its corner, the level's counts and the farm's bystanders and car
-# along the horizon behind them have changed.
+# Back in the same menu: only the sky's clouds and the balance above, the level's counts and the farm's
+# bystanders and car behind them have changed.
 same_menu() {
     # shellcheck disable=SC2046
-    menu_up "$1" && ! differs "$menu" "$1" 0.05 --except $(at 1500 0) $(at 1919 150) --except $(at 0 330) $(at 1919 700)
+    menu_up "$1" && ! differs "$menu" "$1" 0.05 --except $(at 0 0) $(at 1919 330) --except $(at 0 330) $(at 1919 700)
 }
 
 # The save is the running game's alone, so it is read before and after. A first start writes the first-run

@@ -398,7 +398,7 @@ TEST_F(MatchTest, PlayerCrashHaltsTheMatch) {
 TEST_F(MatchTest, SpawnDrawsSkipThePlayersPointAndWrap) {
     ScriptedRandom script;
     script.pushInts({3, 0, 0, 1, 0, 1, 0, 1});  // 3 obstacles from point 0
-    script.pushInts({2, 90, 0});                // player on point 2, turned 90 degrees; opponents after 0
+    script.pushInts({2, 90, 0});                // player on point 2, heading draw 90; opponents after 0
     script.pushInts({4, 0, 2});                 // templates
     script.pushInts({0, 0, 0});                 // opponents' turns
     MatchOptions o;
@@ -411,7 +411,8 @@ TEST_F(MatchTest, SpawnDrawsSkipThePlayersPointAndWrap) {
     const auto& slots = s.gm->vehicles();
     ASSERT_EQ(slots.size(), 4u);
     EXPECT_EQ(s.gm->player->transform()->position(), points[2]->position());
-    EXPECT_NEAR(s.gm->player->transform()->eulerAngles().y, 90.0f, 1e-3f);
+    // Facing into the field: the draw folds into 170 to 190 degrees, 170 + 90 % 21.
+    EXPECT_NEAR(s.gm->player->transform()->eulerAngles().y, 176.0f, 1e-3f);
     EXPECT_EQ(slots[0]->gameObject(), s.gm->player.get());
     // From 0: point 1, then 3 (2 is the player's), then past the end to 0.
     const int expectedPoint[] = {1, 3, 0};

@@ -27,6 +27,8 @@ uniform vec3 uLightDirection;  // towards the light
 uniform vec3 uLightColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
+uniform float uSway;  // share of a plant's height its top sways; 0 for everything else
+uniform float uTime;
 #ifdef TEXTURED
 uniform vec4 uTextureTransform;
 out vec2 vUv;
@@ -49,6 +51,14 @@ void main() {
     vec3 c0 = vec3(iRow0.x, iRow1.x, iRow2.x);
     vec3 c1 = vec3(iRow0.y, iRow1.y, iRow2.y);
     vec3 c2 = vec3(iRow0.z, iRow1.z, iRow2.z);
+    if (uSway > 0.0) {
+        // A slow gust rolling across the field, each plant a little out of step with its neighbours; the
+        // reach is a share of the plant's height, so a crop riding small in a load hardly stirs.
+        float h = max(aPosition.y, 0.0);
+        float gust = sin(uTime * 1.7 + world.x * 0.31 + world.z * 0.23);
+        float reach = uSway * length(c1) * h * h;
+        world.xz += vec2(gust, cos(uTime * 1.3 + world.x * 0.19 - world.z * 0.29) * 0.5) * reach;
+    }
     // The cofactor matrix keeps normals right under non-uniform scale; its sign follows mirroring.
     vec3 x12 = cross(c1, c2);
     vec3 n = x12 * aNormal.x + cross(c2, c0) * aNormal.y + cross(c0, c1) * aNormal.z;

@@ -37,6 +37,13 @@ bool MeshLibrary::has(std::string_view name) const {
     return id != kNone && !entries_[id].mesh.empty();
 }
 
+void MeshLibrary::setSway(std::string_view name, float share) {
+    const Id id = idOf(name);
+    if (id != kNone) {
+        entries_[id].sway = share;
+    }
+}
+
 MeshLibrary::Id MeshLibrary::add(std::string_view name, MeshData mesh, MeshData lowDetail) {
     if (name.empty()) {
         Debug::LogWarning("mesh library: a mesh without a name was not added");

@@ -8,7 +8,7 @@ namespace {
 
 std::vector<QualityPreset> makePresets() {
     return {
-        {"Low", false, 0, 0.0f, 0, 0.5f, 0.5f},
+        {"Low", false, 0, 0.0f, 0, 0.5f, 0.5f, false, false},
         {"Medium", true, 1024, 40.0f, 2, 0.6f, 0.6f},
         {"High", true, 1024, 50.0f, 4, 0.7f, 0.7f},
     };

@@ -27,6 +27,7 @@
 #include "engine/render/texture_library.h"
 #include "engine/render/ui_batch.h"
 #include "gl_shaders_internal.h"
+#include "sky_pass.h"
 
 namespace {
 
@@ -169,6 +170,7 @@ struct RenderSystem::Impl {
     // The lit program by [shadows][textured].
     Program lit[2][2];
     Program depth, particle;
+    SkyPass sky;
     // The UI's program by UiMode.
     static constexpr int kUiModes = 5;
     Program ui[kUiModes];
@@ -365,7 +367,7 @@ bool RenderSystem::Impl::init() {
     }
     depth.id = link(glsl::kDepthVertex, glsl::kDepthFragment, "", "shadow depth");
     particle.id = link(glsl::kParticleVertex, glsl::kParticleFragment, "", "particle");
-    if (!depth.id || !particle.id) {
+    if (!depth.id || !particle.id || !sky.init()) {
         return false;
     }
     for (int mode = 0; mode < kUiModes; ++mode) {
@@ -470,6 +472,7 @@ void RenderSystem::Impl::release() {
     shadowFbo = 0;
     shadowSize = 0;
     releaseSceneTarget();
+    sky.release();
     for (Program* p : {&lit[0][0], &lit[0][1], &lit[1][0], &lit[1][1], &depth, &particle, &ui[0], &ui[1],
                        &ui[2], &ui[3], &ui[4]}) {
         glDeleteProgram(p->id);
@@ -679,6 +682,7 @@ Matrix4x4 RenderSystem::Impl::shadowMatrix(const Camera& cam, float aspect, Vect
 void RenderSystem::Impl::drawBatches(const DrawList& list, Program* programs, bool shadowPass, GLuint buffer,
                                      bool transparent) {
     GLuint inUse = 0;
+    const bool swaying = !shadowPass && QualitySettings::current().swayingPlants;
     for (const DrawBatch& b : list.batches) {
         if (b.key.transparent != transparent || b.count == 0) {
             continue;
@@ -700,6 +704,7 @@ void RenderSystem::Impl::drawBatches(const DrawList& list, Program* programs, bo
                 glUniform4f(program["uTextureTransform"], t.x, t.y, t.z, t.w);
             }
             glUniform1f(program["uReceiveShadows"], b.key.receiveShadows ? 1.0f : 0.0f);
+            glUniform1f(program["uSway"], swaying ? MeshLibrary::instance().entry(b.key.mesh).sway : 0.0f);
         }
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -1020,7 +1025,7 @@ void RenderSystem::Impl::setUpView(FrameView& f) {
         }
     }
     const RenderEnvironment& env = RenderWorld::environment();
-    f.fog = env.fogColor.a > 0 ? env.fogColor : cam.backgroundColor;
+    f.fog = env.sky.enabled ? env.sky.haze : env.fogColor.a > 0 ? env.fogColor : cam.backgroundColor;
     f.fogRange =
         env.fogEnd > env.fogStart ? Vector2{env.fogStart, 1.0f / (env.fogEnd - env.fogStart)} : Vector2{0, 0};
 }
@@ -1089,7 +1094,8 @@ void RenderSystem::Impl::clearView(const FrameView& f) {
     const Camera& cam = *f.cam;
     const Color bg = cam.backgroundColor;
     GLbitfield clear = GL_DEPTH_BUFFER_BIT;
-    if (cam.clearFlags == CameraClearFlags::SolidColor) {
+    // The sky covers every pixel the scene leaves, so the colour needs no clearing under it.
+    if (cam.clearFlags == CameraClearFlags::SolidColor && !RenderWorld::environment().sky.enabled) {
         glClearColor(bg.r, bg.g, bg.b, 1.0f);
         clear |= GL_COLOR_BUFFER_BIT;
     }
@@ -1113,6 +1119,7 @@ void RenderSystem::Impl::setUpLitPrograms(const FrameView& f) {
         setColor3(program["uFogColor"], f.fog);
         glUniform2f(program["uFog"], f.fogRange.x, f.fogRange.y);
         glUniform3f(program["uEye"], f.eye.x, f.eye.y, f.eye.z);
+        glUniform1f(program["uTime"], Time::time());
         if (textured) {
             glUniform1i(program["uTexture"], 0);
         }
@@ -1142,6 +1149,12 @@ void RenderSystem::Impl::opaquePass(const FrameView& f) {
     glDepthMask(GL_TRUE);
     uploadInstances(view, instanceBuffer);
     drawBatches(view, lit[f.shadows ? 1 : 0], false, instanceBuffer, false);
+    // The sky after the opaque scene, on the pixels it left.
+    const RenderEnvironment& env = RenderWorld::environment();
+    if (env.sky.enabled && f.cam->clearFlags == CameraClearFlags::SolidColor) {
+        sky.draw(f.viewProjection, f.eye, -f.lightForward, env.sky, Time::time(), f.preset->skyClouds);
+        glDepthMask(GL_TRUE);
+    }
 }
 
 void RenderSystem::Impl::transparentPass(const FrameView& f) {

@@ -2,6 +2,7 @@
 
 #include "engine/render/mesh_library.h"
 #include "engine/render/sprite_library.h"
+#include "game/content/art/ground_textures.h"
 
 namespace content {
 
@@ -13,6 +14,7 @@ void RegisterArt() {
     registered = true;
     RegisterMeshes(MeshLibrary::instance());
     RegisterIcons(SpriteLibrary::instance());
+    RegisterGroundTextures();
 }
 
 }  // namespace content

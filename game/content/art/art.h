@@ -10,7 +10,8 @@
 //
 // Standing on their origin (y from 0 up to about 1): props "fence" (along X), "sign", "bush", "rock",
 // "haystack", "beehive", "snowman", "pumpkin_pile", and the crop looks "stalk", "leafy", "bulb",
-// "round_fruit", "cob", "flower", "vine" (footprint about 1 x 1; crops carry a cheaper far mesh).
+// "round_fruit", "cob", "flower", "vine" (footprint about 1 x 1; crops carry a cheaper far mesh), and
+// "crop_bed", the flat leaves a standing crop covers the soil with.
 //
 // Icons, outlined like stickers: the crops "icon_wheat", "icon_corn", "icon_carrot", "icon_pumpkin",
 // "icon_cabbage", "icon_sunflower", "icon_tomato", "icon_lettuce", "icon_potato", "icon_strawberry", and

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/render/mesh_library.h"
@@ -739,6 +740,15 @@ MeshData vineFar() {
     return b.build();
 }
 
+// The leaves a crop stands in: a flat square about 1 x 1 on y = 0, two triangles, since a field has
+// thousands of them in view.
+MeshData cropBed() {
+    MeshBuilder b;
+    b.faceted(true).tinted();
+    b.quad({-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0, -0.5f});
+    return b.build();
+}
+
 struct Entry {
     std::string_view name;
     MeshData (*make)();
@@ -752,7 +762,7 @@ MeshData puddle() {
     return flatPatch(13, 12, 0.15f);
 }
 
-constexpr std::array<Entry, 35> kMeshes{{
+constexpr std::array<Entry, 36> kMeshes{{
     {"wheel", wheel, nullptr},
     {"hub", hub, nullptr},
     {"roller", roller, nullptr},
@@ -788,6 +798,7 @@ constexpr std::array<Entry, 35> kMeshes{{
     {"cob", cob, cobFar},
     {"flower", flower, flowerFar},
     {"vine", vine, vineFar},
+    {"crop_bed", cropBed, nullptr},
 }};
 
 constexpr std::array<std::string_view, kMeshes.size()> kNames = [] {
@@ -809,6 +820,12 @@ std::span<const std::string_view> MeshNames() {
 void RegisterMeshes(MeshLibrary& library) {
     for (const Entry& m : kMeshes) {
         library.add(m.name, m.make(), m.far ? m.far() : MeshData{});
+    }
+    // The standing crops move in the wind; ground-hugging ones barely.
+    for (const auto& [name, share] :
+         {std::pair{"stalk", 0.2f}, std::pair{"cob", 0.15f}, std::pair{"flower", 0.15f},
+          std::pair{"leafy", 0.05f}, std::pair{"bulb", 0.08f}, std::pair{"vine", 0.06f}}) {
+        library.setSway(name, share);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "game/content/decor/decor_models.h"
 #include "game/content/decor/decor_scenes.h"
 #include "game/content/templates/field_layout.h"
+#include "game/content/templates/scenery.h"
 #include "game/frontend/input_hint.h"
 #include "game/frontend/menu_camera.h"
 #include "game/widgets/gif_anim.h"
@@ -74,10 +75,8 @@ struct FarmView {
 };
 
 FarmView farmView() {
-    const FieldRect field = largestField(Level_Manager::Instance());
-    const float midX = (field.minX + field.maxX) * 0.5f;
-    Vector3 eye{midX + 20, 18, field.minZ - 12};
-    Vector3 target{midX - 8, 0, field.maxZ + 10};
+    Vector3 eye = kMenuFarmEye;
+    Vector3 target = kMenuFarmTarget;
     if (GameObject* cam = GameObject::Find("Main Camera")) {
         if (auto* view = cam->GetComponent<MenuCamera>()) {
             eye = view->farmEye;
@@ -102,17 +101,17 @@ void buildFarmLife(Transform* parent) {
     const FarmerDef stroller{kShirtYellow, kDenim, kSkinTan, FarmerHat::Straw, kStraw, false, 1.55f};
     const FarmerDef jogger{kShirtSky, kDenim, kSkinLight, FarmerHat::Cap, kCapRed, false, 1.55f};
     // Two chatting at the left, turned half toward the camera and toward each other.
-    BuildFarmer(parent, foreman, AnimationType::idle, view.at(47, -25), view.yaw(150))
+    BuildFarmer(parent, foreman, AnimationType::idle, view.at(26, -10), view.yaw(150))
         ->setName("MenuFarmer_1");
-    BuildFarmer(parent, neighbour, AnimationType::breathing, view.at(49, -28), view.yaw(115))
+    BuildFarmer(parent, neighbour, AnimationType::breathing, view.at(27, -11.5f), view.yaw(115))
         ->setName("MenuFarmer_2");
     // One strolling across the view, one running farther off.
-    BuildFarmer(parent, stroller, AnimationType::walk, view.at(56, 24), view.yaw(-90))
+    BuildFarmer(parent, stroller, AnimationType::walk, view.at(30, 9), view.yaw(-90))
         ->setName("MenuFarmer_3");
-    BuildFarmer(parent, jogger, AnimationType::run, view.at(80, -50), view.yaw(90))->setName("MenuFarmer_4");
+    BuildFarmer(parent, jogger, AnimationType::run, view.at(38, -20), view.yaw(90))->setName("MenuFarmer_4");
     const FieldRect field = largestField(Level_Manager::Instance());
     GameObject* car =
-        BuildDecorCar(parent, kPickupRed, {(field.minX + field.maxX) * 0.5f + 30, 0, 19.5f}, -90);
+        BuildDecorCar(parent, kPickupRed, {(field.minX + field.maxX) * 0.5f + 30, 0, kRoadZ + 1.5f}, -90);
     car->AddComponent<CarTrips>()->car = car->GetComponent<MoveCar>();
     BuildChimneySmoke(parent, kChimneyTop);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/math.h"
 #include "game/content/art/palette.h"
+#include "game/content/templates/scenery.h"
 #include "game/widgets/character_controller.h"
 
 class GameObject;
@@ -36,7 +37,7 @@ GameObject* BuildDecorCar(Transform* parent, const Paint& body, Vector3 at, floa
 GameObject* BuildChimneySmoke(Transform* parent, Vector3 top);
 
 // Where the shared scenery's farmhouse chimney ends, for both scenes' smoke.
-inline constexpr Vector3 kChimneyTop{451.5f, 7.2f, 36.0f};
+inline constexpr Vector3 kChimneyTop{451.5f, 7.2f, kRoadZ + 18.0f};
 
 // The decorations' shared meshes (the name plate): registered once, before any of them is built. A model's
 // own pieces are registered as it is first built.

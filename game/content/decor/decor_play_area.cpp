@@ -79,8 +79,9 @@ void buildBystanders(Transform* parent, const FieldRect& largest) {
         {walker, AnimationType::walk, {484, 0, verge - 0.6f}, 90},
         {elder, AnimationType::walk, {528, 0, verge + 0.6f}, -90},
         {jogger, AnimationType::run, {478, 0, kRoadFarZ + 1.2f}, 90},
-        {helper, AnimationType::walk, {westFence - 3.5f, 0, kNearFenceZ - 4}, 180},
-        {capped, AnimationType::walk, {eastFence + 3.5f, 0, kNearFenceZ - 70}, 0},
+        // Between the side fences and the props beside the trees.
+        {helper, AnimationType::walk, {westFence - 1.6f, 0, kNearFenceZ - 4}, 180},
+        {capped, AnimationType::walk, {eastFence + 1.6f, 0, kNearFenceZ - 70}, 0},
     }};
     int n = 0;
     for (const Bystander& b : people) {

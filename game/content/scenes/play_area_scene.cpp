@@ -15,6 +15,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "game/content/art/model_parts.h"
+#include "game/content/art/sky_looks.h"
 #include "game/content/audio/match_audio.h"
 #include "game/content/decor/decor_scenes.h"
 #include "game/content/screens/end_screens.h"
@@ -29,6 +30,7 @@
 #include "game/content/templates/effects.h"
 #include "game/content/templates/field_layout.h"
 #include "game/content/templates/field_templates.h"
+#include "game/content/templates/horizon.h"
 #include "game/content/templates/load_templates.h"
 #include "game/content/templates/scenery.h"
 #include "game/content/templates/vehicle_templates.h"
@@ -37,6 +39,7 @@
 #include "game/match/game_manager.h"
 #include "game/match/runtime_object_placement.h"
 #include "game/vehicles/simple_follow_cam.h"
+#include "game/widgets/camera_shake.h"
 
 namespace content {
 
@@ -86,6 +89,8 @@ GameObject* buildCamera() {
     follow->xOffset = kFollowOffset.x;
     follow->yOffset = kFollowOffset.y;
     follow->zOffset = kFollowOffset.z;
+    // After the follow camera, so its late step shakes where the camera has just been put.
+    g->AddComponent<CameraShake>();
     return g;
 }
 
@@ -124,6 +129,8 @@ void buildMatchFocus(GameManager& gm, const PausePanel& pause, const HelpCard& h
 void buildPlayArea() {
     // A match holds its frame rate by drawing the field below full resolution when it must.
     RenderWorld::environment().adaptiveResolution = true;
+    const int level = SaveStore::GetInt("Current_Level");
+    ApplyLevelLight(level, false);
     const Level_Manager* catalogue = Level_Manager::Instance();
     if (!catalogue) {
         Debug::LogError(
@@ -133,6 +140,7 @@ void buildPlayArea() {
     const FieldRect largest = largestField(catalogue);
 
     BuildSharedScenery(nullptr, largest);
+    BuildHorizon(nullptr, largest, level);
     GameObject* sceneries = makeEmpty("Environments", nullptr);
     const std::vector<GameObject*> environments = BuildEnvironments(sceneries->transform(), catalogue);
     // Each level's turn markers line its own field and come and go with its scenery.

@@ -9,6 +9,7 @@
 #include "engine/ui/ui_kit.h"
 #include "game/content/art/art.h"
 #include "game/content/art/model_parts.h"
+#include "game/content/art/sky_looks.h"
 #include "game/content/audio/audio_bank.h"
 #include "game/content/decor/decor_scenes.h"
 #include "game/content/scenes/play_area_scene.h"
@@ -22,6 +23,7 @@
 #include "game/content/screens/save_notice.h"
 #include "game/content/screens/upgrade_panel.h"
 #include "game/content/templates/field_layout.h"
+#include "game/content/templates/horizon.h"
 #include "game/content/templates/scenery.h"
 #include "game/data/default_values.h"
 #include "game/data/game_layers.h"
@@ -41,6 +43,7 @@ MenuWorld buildFarm() {
     const Level_Manager* catalogue = Level_Manager::Instance();
     const FieldRect largest = largestField(catalogue);
     BuildSharedScenery(nullptr, largest);
+    BuildHorizon(nullptr, largest, 0);
     MenuWorld world;
     world.sceneries = makeEmpty("AllPlants", nullptr);
     world.levelSceneries = BuildEnvironments(world.sceneries->transform(), catalogue);
@@ -57,7 +60,7 @@ void buildLight() {
     sun->shadows = LightShadows::Soft;
 }
 
-void buildCamera(const Showroom& room, const FieldRect& field) {
+void buildCamera(const Showroom& room, const FieldRect& field, GameObject* fields) {
     GameObject* g = GameObject::Create("Main Camera");
     g->setTag("MainCamera");
     auto* cam = g->AddComponent<Camera>();
@@ -68,10 +71,15 @@ void buildCamera(const Showroom& room, const FieldRect& field) {
     view->showroom = room.root;
     view->showroomEye = room.eye;
     view->showroomTarget = room.target;
-    // From above the field's far corner, across the field to the road and the farmyard behind it.
+    // From the field's near corner, low, across the road to the farmyard: the barn and the silo stand
+    // left of the level card, the windmill and the fields beyond to its right, the sky above.
+    view->farmEye = kMenuFarmEye;
+    view->farmTarget = kMenuFarmTarget;
+    // The level select looks down the field from high above the road, its sides clear of the level card.
     const float midX = (field.minX + field.maxX) * 0.5f;
-    view->farmEye = {midX + 20, 18, field.minZ - 12};
-    view->farmTarget = {midX - 8, 0, field.maxZ + 10};
+    view->fields = fields;
+    view->fieldEye = {midX + 6, 40, kRoadZ};
+    view->fieldTarget = {midX, 0, (field.minZ + field.maxZ) * 0.5f + 4};
 }
 
 // Keys and the gamepad move a ring between the controls of the screen in front.
@@ -103,6 +111,7 @@ void buildFocus(Splash& menu) {
 
 void BuildSplash() {
     RenderWorld::environment().adaptiveResolution = false;  // the menu is always drawn sharp
+    ApplyLevelLight(0, true);
     // First-run values must be in the store before anything in the menu reads it.
     GameObject::Create("DefaultValues")->AddComponent<DefaultValues>();
     // The audio bank is made once and survives every later scene; a second copy removes itself.
@@ -116,7 +125,7 @@ void BuildSplash() {
     world.models = room.models;
     world.burst = room.burst;
     buildLight();
-    buildCamera(room, largestField(Level_Manager::Instance()));
+    buildCamera(room, largestField(Level_Manager::Instance()), world.sceneries);
 
     GameObject* canvas = ui::canvas("MenuCanvas", 0);
     auto* menu = canvas->AddComponent<Splash>();

@@ -18,6 +18,7 @@
 #include "game/content/art/model_parts.h"
 #include "game/content/art/palette.h"
 #include "game/content/screens/result_card.h"
+#include "game/content/templates/scenery.h"
 #include "game/content/templates/vehicle_templates.h"
 #include "game/data/level_manager.h"
 #include "game/match/game_manager.h"
@@ -29,8 +30,7 @@ namespace {
 
 namespace p = paint;
 
-// The road past the farm runs along x at this z; shops stand on its far side.
-constexpr float kRoadZ = 18.0f;
+// Shops stand on the far side of the road past the farm.
 constexpr float kShopSetBack = 9.0f;
 constexpr float kFirstShopX = 530.0f;
 constexpr float kShopStep = 7.0f;

@@ -41,6 +41,12 @@ ParticleSystem* AddDomeBurst(GameObject* g, const DomeBurst& burst);
 inline constexpr std::string_view kCrashEffectTemplate = "CrashEffect";
 GameObject* BuildCrashEffect();
 
+// A working vehicle's effects, looping in world space so they trail behind it; their rates follow its speed
+// (VehicleLife). Puffs of smoke rising from an exhaust's top, and dust thrown up behind the wheels across
+// `width`.
+ParticleSystem* BuildExhaust(Transform* parent, Vector3 top);
+ParticleSystem* BuildWheelDust(Transform* parent, Vector3 at, float width, Color dust);
+
 enum class Weather { Snow, Rain, Dust };
 // An inactive weather effect under `parent`: snow and rain fall from a flat box `area` wide and deep
 // centred at `source`; dust drifts low over the ground below it. The particles live in world space, so a

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
@@ -44,6 +46,9 @@ constexpr float kRingRadius = 0.28f;  // times cellSize
 constexpr float kSingleFootprint = 0.5f;
 constexpr float kGroupFootprint = 0.3f;
 
+// Crops drawn fuller and taller than their boxes, so a field reads from the match camera's height.
+constexpr Vector3 kCropDrawScale{1.45f, 1.5f, 1.45f};
+
 // Looks alternate between copies too, so a one-piece kind with two looks shows both across the field.
 GameObject* buildCropCopy(const CropKindDef& kind, int copy) {
     // A one-piece copy is its own piece: no extra root object for every crop on the field.
@@ -68,6 +73,10 @@ GameObject* buildCropCopy(const CropKindDef& kind, int copy) {
         food->FoodIndex = look;
         food->color = color;
         food->mesh = MeshLibrary::instance().idOf(kind.mesh);
+        food->drawScale = kCropDrawScale;
+        food->bedMesh = MeshLibrary::instance().idOf("crop_bed");
+        food->bedColor = cropBedColor(kind.name);
+        food->bedSize = kind.cellSize * (single ? 1.3f : 0.9f);
     }
     return root;
 }
@@ -176,6 +185,23 @@ void buildMarker(Transform* parent, const MarkerVolume& m) {
 }
 
 }  // namespace
+
+Color cropBedColor(std::string_view kind) {
+    // Each kind its own hue from the match camera, set apart from the others it shares a field with and from
+    // every soil; near its icon's colour where that allows (corn and sunflower share a yellow, pumpkins show
+    // their fruit over dark leaves).
+    static constexpr std::pair<std::string_view, std::uint32_t> kBeds[] = {
+        {"wheat", 0xC8964A},   {"corn", 0x8CB23A},       {"carrot", 0xE86A2A}, {"pumpkin", 0x2F7A2A},
+        {"cabbage", 0x9CC9A0}, {"sunflower", 0xF2C419},  {"tomato", 0xB8262E}, {"lettuce", 0x5EE07A},
+        {"potato", 0x6F8F80},  {"strawberry", 0xE26A8A},
+    };
+    for (const auto& [name, rgb] : kBeds) {
+        if (name == kind) {
+            return Color::hex(rgb);
+        }
+    }
+    return Color::hex(0x4E8A2E);
+}
 
 CropPieceShape cropPieceShape(const CropKindDef& kind) {
     const float share = kind.piecesPerTemplate == 1 ? kSingleFootprint : kGroupFootprint;

@@ -26,6 +26,8 @@ struct CropPieceShape {
     float height;
 };
 CropPieceShape cropPieceShape(const CropKindDef& kind);
+// The colour of the leaves a standing crop of the kind covers the soil with (its look from the match camera).
+Color cropBedColor(std::string_view kind);
 // Where piece j of a template copy stands, relative to the copy's root (within the kind's cellSize).
 Vector3 cropPieceOffset(const CropKindDef& kind, int piece);
 

@@ -8,6 +8,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
+#include "engine/core/renderer.h"
+#include "game/content/art/ground_textures.h"
 #include "game/content/art/model_parts.h"
 #include "game/content/templates/field_layout.h"
 
@@ -22,6 +24,8 @@ constexpr float kFenceSegment = 10.0f;
 constexpr float kGateMinX = 497.0f;
 constexpr float kGateMaxX = 503.0f;
 constexpr float kGroundMargin = 90.0f;
+constexpr float kFurrowSpacing = 1.1f;
+constexpr float kGrassTile = 7.0f;
 
 // Scenery placement must not draw from the game's shared generator (a seeded match would change), so it
 // has its own small one, seeded by level.
@@ -97,7 +101,7 @@ void buildFarmyard(Transform* parent, Vector3 at) {
         makePart(y, "HayBale_" + std::to_string(i + 1), "cylinder", p::kHay,
                  {6.0f + 1.3f * static_cast<float>(i), 0.5f, -3}, {1.0f, 1.1f, 1.0f}, {0, 0, 90});
     }
-    GameObject* windmill = makeEmpty("Windmill", y, {24, 0, 12});
+    GameObject* windmill = makeEmpty("Windmill", y, {60, 0, 6});
     makePart(windmill->transform(), "Tower", "cone", p::kWhiteTrim, {0, 4, 0}, {2.4f, 8, 2.4f});
     makePart(windmill->transform(), "Sails", "sails", p::kWood, {0, 7.5f, -1.3f}, {6, 6, 0.2f});
 }
@@ -148,10 +152,16 @@ GameObject* buildEnvironment(Transform* parent, int level, const FieldRect& fiel
     Transform* e = env->transform();
     Scatter scatter(static_cast<std::uint32_t>(level + 1));
 
-    // The tilled field under the crops, a little larger than the crops themselves.
-    makePart(e, "FieldSoil", "box", theme.soil,
-             {(field.minX + field.maxX) * 0.5f, 0.005f, (field.minZ + field.maxZ) * 0.5f},
-             {field.maxX - field.minX + 2, 0.01f, field.maxZ - field.minZ + 2});
+    // The tilled field under the crops, a little larger than the crops themselves: ridges and furrows a crop
+    // row apart, which is what a cut strip shows.
+    static constexpr std::array<std::string_view, Level_Manager::kLevelCount> kSoilNames{
+        "field_soil_1", "field_soil_2", "field_soil_3", "field_soil_4", "field_soil_5",
+        "field_soil_6", "field_soil_7", "field_soil_8", "field_soil_9", "field_soil_10"};
+    const Vector3 soilSize{field.maxX - field.minX + 2, 0.01f, field.maxZ - field.minZ + 2};
+    const Paint soil{kSoilNames[static_cast<std::size_t>(level)], theme.soil.color, kSoilFurrows};
+    materialOf(soil)->SetTextureScale("_MainTex", {1.0f, soilSize.z / kFurrowSpacing});
+    makePart(e, "FieldSoil", "box", soil,
+             {(field.minX + field.maxX) * 0.5f, 0.005f, (field.minZ + field.maxZ) * 0.5f}, soilSize);
 
     // This level's fences; the near fence's gate is shared scenery.
     const float fenceMinX = field.minX - kFenceOffset;
@@ -214,8 +224,11 @@ void BuildSharedScenery(Transform* parent, const FieldRect& largest) {
     const float minZ = largest.minZ - kGroundMargin;
     const float maxZ = kRoadZ + kGroundMargin;
     // One slab whose top is y = 0: what the player's head rests on and what the crops stand on.
+    constexpr Paint kTuftedGrass{"grass_tufted", p::kGrass.color, kGrassTufts};
+    materialOf(kTuftedGrass)
+        ->SetTextureScale("_MainTex", {(maxX - minX) / kGrassTile, (maxZ - minZ) / kGrassTile});
     GameObject* ground =
-        makePart(s, "Ground", "box", p::kGrass, {(minX + maxX) * 0.5f, -0.5f, (minZ + maxZ) * 0.5f},
+        makePart(s, "Ground", "box", kTuftedGrass, {(minX + maxX) * 0.5f, -0.5f, (minZ + maxZ) * 0.5f},
                  {maxX - minX, 1, maxZ - minZ});
     ground->setLayer(GameLayers::Ground);
     // The near fence's gate is closed: opponents steer by the fence, and would drive out through the gap.

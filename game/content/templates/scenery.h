@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "engine/core/math.h"
+
 #include "game/data/level_manager.h"
 
 class GameObject;
@@ -13,11 +15,15 @@ namespace content {
 
 // Where the shared scenery puts things, for what is placed around it. Each level's fences stand
 // kFenceOffset outside its own field, so opponents, who steer by them, stay among the crops; the near one
-// runs just behind the spawn points for every level, leaving no lane along it to idle in.
+// runs behind the spawn points, past the tail of the longest train (eight carts) as it starts facing the
+// field; the near turn marker keeps vehicles from idling in the strip before it.
 inline constexpr float kFenceOffset = 4.0f;
-inline constexpr float kNearFenceZ = 8.0f;
-inline constexpr float kRoadZ = 18.0f;
+inline constexpr float kNearFenceZ = 23.0f;
+inline constexpr float kRoadZ = 32.0f;
 inline constexpr float kRoadWidth = 6.0f;
+// The menu's view of the farm.
+inline constexpr Vector3 kMenuFarmEye{506.0f, 5.5f, 8.0f};
+inline constexpr Vector3 kMenuFarmTarget{498.0f, 4.5f, 46.0f};
 
 // Ground, road, the near fence's gate and farmyard around `largest` (the union of every level's field). The
 // ground is one flat solid on the layer "Ground" whose top is y = 0.

@@ -14,6 +14,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/content/art/art.h"
 #include "game/content/art/model_parts.h"
+#include "game/content/templates/effects.h"
 #include "game/content/templates/load_templates.h"
 #include "game/content/templates/upgrade_effects.h"
 #include "game/data/game_counts.h"
@@ -26,6 +27,8 @@
 #include "game/vehicles/player_control.h"
 #include "game/vehicles/tractor_movement.h"
 #include "game/vehicles/turn_detect.h"
+#include "game/widgets/heap_on_drop.h"
+#include "game/widgets/vehicle_life.h"
 
 namespace content {
 
@@ -428,6 +431,25 @@ GameObject* buildCutter(Transform* head, const VehicleDef& def, const Livery& li
     return cutter;
 }
 
+// Smoke from the first exhaust, dust behind the wheels, the roller turning and the body bobbing.
+void addVehicleLife(GameObject* head, GameObject* model, GameObject* cutter, const VehicleDef& def) {
+    auto* life = head->AddComponent<VehicleLife>();
+    life->model = model->transform();
+    if (Transform* roller = cutter->transform()->Find("Roller")) {
+        life->roller = roller;
+        life->rollerRadius = def.rollerDiameter * 0.5f;
+    }
+    for (const ShapePart& part : def.parts) {
+        if (std::string_view(part.name).starts_with("Exhaust")) {
+            life->exhaust =
+                BuildExhaust(model->transform(), part.position + Vector3{0, part.scale.y * 0.5f, 0});
+            break;
+        }
+    }
+    life->wheelDust = BuildWheelDust(head->transform(), {0, 0.1f - kPivotHeight, -kPivotToRear - 0.1f},
+                                     def.headSize.x, Color::hex(0xB09070));
+}
+
 GameObject* buildHead(GameObject* root, const VehicleDef& def, const Livery& livery, Driver driver,
                       TractorMovement* train) {
     const Vector3 size = def.headSize;
@@ -452,6 +474,7 @@ GameObject* buildHead(GameObject* root, const VehicleDef& def, const Livery& liv
     train->body.emplace_back(model);
 
     GameObject* cutter = buildCutter(head->transform(), def, livery, driver);
+    addVehicleLife(head, model, cutter, def);
     // The cutter blinks with the rest: a vehicle is never shown as a bare cutter.
     for (const char* part : {"Frame", "Side_L", "Side_R", "Arm_L", "Arm_R", "Chevrons", "Roller"}) {
         if (Transform* t = cutter->transform()->Find(part)) {
@@ -680,6 +703,26 @@ void BuildCartModel(Transform* model, const CartDef& cart, const CartLook& look,
     }
 }
 
+// What a dropped cart shows instead of itself, in the cart's space (which the drop scales by 2.5 x 2.5 x 3):
+// a mound on the ground and a few pieces of the crop on it, tinted and shaped at the drop.
+GameObject* buildDroppedHeap(Transform* cart) {
+    constexpr Paint kHeap{"dropped_heap", Color::hex(0xD8B75A)};
+    GameObject* heap = makeEmpty("Heap", cart);
+    makePart(heap->transform(), "Mound", "heap", kHeap, {0, 0.2f, 0}, {1.05f, 0.42f, 0.9f});
+    const std::array<Vector3, 6> pieces{{{0, 0.4f, 0},
+                                         {0.26f, 0.33f, 0.18f},
+                                         {-0.24f, 0.34f, -0.16f},
+                                         {0.18f, 0.32f, -0.26f},
+                                         {-0.2f, 0.31f, 0.24f},
+                                         {0.02f, 0.36f, 0.3f}}};
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        makePart(heap->transform(), "Piece_" + std::to_string(i + 1), "round_fruit", kHeap, pieces[i],
+                 Vector3::one() * 0.2f, {0, 60.0f * static_cast<float>(i), 0});
+    }
+    heap->SetActive(false);
+    return heap;
+}
+
 GameObject* BuildCart(const CartDef& cart, const Paint& bed, const Paint& rails, const Paint* load,
                       std::string_view loadMesh) {
     const Vector3 s = cart.size;
@@ -694,8 +737,11 @@ GameObject* BuildCart(const CartDef& cart, const Paint& bed, const Paint& rails,
     anim->playAutomatically = false;
     anim->AddClip(cartBob());
 
-    BuildCartModel(makeEmpty("Model", g->transform())->transform(), cart, {bed, rails}, -kPivotHeight, load,
-                   loadMesh);
+    GameObject* model = makeEmpty("Model", g->transform());
+    BuildCartModel(model->transform(), cart, {bed, rails}, -kPivotHeight, load, loadMesh);
+    auto* drop = g->AddComponent<HeapOnDrop>();
+    drop->model = model;
+    drop->heap = buildDroppedHeap(g->transform());
     return g;
 }
 

@@ -25,6 +25,10 @@ public:
         // Drawn instead beyond the level-of-detail distance, and into the shadow map, when not empty.
         MeshData lowDetail;
         std::uint32_t version = 0;  // 0 while the name has no mesh yet
+        // How far its top sways in the wind, as a share of its drawn height (plants); the sway grows with the
+        // square of the height in the mesh's own space, so a mesh standing from y = 0 to 1 keeps its foot
+        // still.
+        float sway = 0;
     };
 
     // The library every renderer uses, with the built-in meshes registered.
@@ -36,6 +40,8 @@ public:
     Id idOf(std::string_view name);
     // The id of `name`, or kNone.
     Id find(std::string_view name) const;
+    // Lets the named mesh sway (reserving the name when it is new).
+    void setSway(std::string_view name, float share);
     // True when the name has a mesh.
     bool has(std::string_view name) const;
     const Entry& entry(Id id) const { return entries_[id]; }

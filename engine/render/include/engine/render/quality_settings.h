@@ -16,6 +16,10 @@ struct QualityPreset {
     float minRenderScale = 1.0f;
     // Share of the scene's detail distance within which meshes keep their full detail.
     float lodScale = 1.0f;
+    // Drifting clouds in the sky (a few noise lookups for each pixel of sky).
+    bool skyClouds = true;
+    // Standing crops sway a little (a few more instructions for each of their vertices).
+    bool swayingPlants = true;
 };
 
 // The preset switch, fastest first. The match picks 0 on small devices and 2 on the others.

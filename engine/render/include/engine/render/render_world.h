@@ -17,6 +17,7 @@
 #include "engine/render/frustum.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_library.h"
+#include "engine/render/sky.h"
 
 // What the GPU reads per instance: the top three rows of the world matrix, and the colour.
 struct InstanceData {
@@ -131,6 +132,8 @@ struct RenderEnvironment {
     // The 3D pass may drop its resolution to hold the frame rate (a busy scene such as a match); calm
     // scenes such as the menu always draw at full resolution.
     bool adaptiveResolution = false;
+    // Drawn where nothing else is; when on, distant things fade into its haze rather than the fog colour.
+    SkyLook sky;
 };
 
 class RenderWorld {
