@@ -28,7 +28,8 @@ TEST(KeySettings, StoreAndLoadTheSteeringKeys) {
     SaveStore::SetInt("Key_Steer_Down", SDL_SCANCODE_RETURN);
     key_settings::Load();
     EXPECT_EQ(KeyBindings::key(SteerKey::Down), SDL_SCANCODE_S);
-    EXPECT_FALSE(log.linesWith("key settings: Key_Steer_Down holds 40, which cannot steer; it stays S").empty());
+    EXPECT_FALSE(
+        log.linesWith("key settings: Key_Steer_Down holds 40, which cannot steer; it stays S").empty());
 
     key_settings::Reset();
     EXPECT_EQ(KeyBindings::steerKeysName(), "WASD");
