@@ -19,20 +19,6 @@ std::size_t slot(SteerKey action) {
 
 }  // namespace
 
-const char* KeyBindings::actionName(SteerKey action) {
-    switch (action) {
-        case SteerKey::Up:
-            return "Up";
-        case SteerKey::Left:
-            return "Left";
-        case SteerKey::Down:
-            return "Down";
-        case SteerKey::Right:
-            return "Right";
-    }
-    return "Up";
-}
-
 int KeyBindings::key(SteerKey action) {
     return gKeys[slot(action)];
 }
