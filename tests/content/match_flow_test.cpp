@@ -338,8 +338,11 @@ TEST_F(MatchFlow, TheCountdownHoldsTheMatchStillThenStartsItAsBefore) {
                 GameObject::Find("Goal")->GetComponent<Text>()->text(),
                 "Cut " + ui::thousands(std::llround(gm.LVL_Target)) + " crops before the clock runs out");
             EXPECT_EQ(GameObject::Find("Controls")->GetComponent<Text>()->text(), "WASD / arrows to steer");
-            runner.stepSeconds(1.2f);
+            // The stick is taken on the frame the count lets go, not some frames later: every game second
+            // after GO must be a driven one for the two matches to be the same.
+            runner.stepUntil([] { return !Time::isHeld(TimeHold::Countdown); }, 3 * 60);
             EXPECT_FALSE(Time::isHeld(TimeHold::Countdown)) << "GO";
+            EXPECT_LT(Time::time(), 0.05f) << "game time starts at GO";
             runner.setAxis("Vertical", 1);
             EXPECT_EQ(GameObject::Find("Number")->GetComponent<Text>()->text(), "GO!");
             runner.stepSeconds(1);
