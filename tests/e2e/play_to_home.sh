@@ -25,7 +25,10 @@ sky_probe=$(at 700 30) garage_probe=$(at 600 880)
 menu_up() {
     colour_at "$play_probe" e0a526 "$1" && colour_at "$garage_probe" 3e8e41 "$1" && ! loading_up "$1"
 }
-loading_up() { colour_at "$sky_probe" 6fa84a "$1"; }
+# The loading screen is one green from edge to edge; a field can show that green in places, so three.
+loading_up() {
+    colour_at "$sky_probe" 6fa84a "$1" && colour_at "$(at 60 600)" 6fa84a "$1" && colour_at "$(at 1860 1020)" 6fa84a "$1"
+}
 result_up() { colour_at "$home_probe" 3e8e41 "$1"; }
 # The match is up once the menu and then the loading screen have gone from the whole window.
 match_up() { ! menu_up "$1" && ! loading_up "$1" && differs "$menu" "$1" 0.5; }
