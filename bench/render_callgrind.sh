@@ -8,13 +8,13 @@
 #   bench/render_callgrind.sh BINARY [SIZE] [QUALITY] [FRAMES] [SCALE]
 #
 # SIZE 1280x720 by default; QUALITY auto, low, medium or high (default high; a build without --quality
-# plays its memory rule's High); FRAMES default 32; SCALE the 3D pass's fixed share of the window (default
+# plays its memory rule's High); FRAMES default 160 (past the match countdown, whose still frames draw no 3D); SCALE the 3D pass's fixed share of the window (default
 # 1). Needs valgrind and xvfb-run; each run takes minutes.
 set -euo pipefail
 bin=$1
 size=${2:-1280x720}
 quality=${3:-high}
-frames=${4:-32}
+frames=${4:-160}
 scale=${5:-1}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -174,7 +174,7 @@ struct RenderSystem::Impl {
     // The UI's program by UiMode.
     static constexpr int kUiModes = 5;
     Program ui[kUiModes];
-    std::vector<GpuMesh> meshes, farMeshes;
+    std::vector<GpuMesh> meshes, farMeshes, distantMeshes;
     GLuint instanceBuffer = 0, shadowInstanceBuffer = 0;
     GLuint particleVao = 0, particleCorners = 0, particleBuffer = 0;
     GLuint uiVao = 0, uiVertices = 0, uiIndices = 0;
@@ -217,7 +217,7 @@ struct RenderSystem::Impl {
 
     bool init();
     void release();
-    GpuMesh& mesh(MeshLibrary::Id id, bool far);
+    GpuMesh& mesh(const DrawKey& key);
     void upload(GpuMesh& gpu, const MeshData& data, std::uint32_t version);
     GLuint texture(const std::string& name);
     bool ensureShadowMap(int size);
@@ -443,7 +443,7 @@ void RenderSystem::Impl::release() {
     if (!lit[0][0].id && !instanceBuffer && !ready) {
         return;
     }
-    for (auto* list : {&meshes, &farMeshes}) {
+    for (auto* list : {&meshes, &farMeshes, &distantMeshes}) {
         for (GpuMesh& m : *list) {
             glDeleteVertexArrays(1, &m.vao);
             glDeleteBuffers(1, &m.vbo);
@@ -538,15 +538,16 @@ void RenderSystem::Impl::upload(GpuMesh& gpu, const MeshData& data, std::uint32_
     gpu.version = version;
 }
 
-GpuMesh& RenderSystem::Impl::mesh(MeshLibrary::Id id, bool far) {
-    auto& list = far ? farMeshes : meshes;
+GpuMesh& RenderSystem::Impl::mesh(const DrawKey& key) {
+    const MeshLibrary::Id id = key.mesh;
+    auto& list = key.distant ? distantMeshes : key.lowDetail ? farMeshes : meshes;
     if (list.size() <= id) {
         list.resize(static_cast<std::size_t>(id) + 1);
     }
     GpuMesh& gpu = list[id];
     const MeshLibrary::Entry& e = MeshLibrary::instance().entry(id);
     if (gpu.version != e.version) {
-        upload(gpu, far ? e.lowDetail : e.mesh, e.version);
+        upload(gpu, MeshAtDetail(e, key), e.version);
     }
     return gpu;
 }
@@ -687,7 +688,7 @@ void RenderSystem::Impl::drawBatches(const DrawList& list, Program* programs, bo
         if (b.key.transparent != transparent || b.count == 0) {
             continue;
         }
-        GpuMesh& m = mesh(b.key.mesh, b.key.lowDetail);
+        GpuMesh& m = mesh(b.key);
         if (!m.vao || m.indexCount == 0) {
             continue;
         }
@@ -1078,6 +1079,7 @@ void RenderSystem::Impl::buildView(FrameView& f) {
     setup.eye = f.eye;
     setup.cullingMask = f.cam->cullingMask;
     setup.lodDistance = RenderWorld::environment().lodDistance * f.preset->lodScale;
+    setup.distantDistance = RenderWorld::environment().distantDistance * f.preset->lodScale;
     const Clock::time_point walk = Clock::now();
     builder.build(setup, view);
     walkMs += msSince(walk);
