@@ -191,6 +191,7 @@ struct RenderSystem::Impl {
     Matrix4x4 stillView;
     RenderScale scale;
     bool scaleFixed = false;
+    int rangeWidth = 0;  // the window width the scale's range was set for
     QualityGovernor governor;
     bool governing = false;
     double waitedMs = 0;
@@ -311,7 +312,8 @@ void RenderSystem::setRenderScale(std::optional<float> fixed) {
     if (fixed) {
         d.scale.setFixed(*fixed);
     } else {
-        d.scale.setRange(QualitySettings::current().minRenderScale, 1.0f);
+        d.scale.setRange(QualitySettings::current().renderScaleFloor(d.width), 1.0f);
+        d.rangeWidth = d.width;
     }
 }
 
@@ -942,8 +944,9 @@ void RenderSystem::Impl::beginFrame(int w, int h) {
     if (qualityChanged) {
         still = false;
     }
-    if (qualityChanged && !scaleFixed) {
-        scale.setRange(QualitySettings::current().minRenderScale, 1.0f);
+    if ((qualityChanged || w != rangeWidth) && !scaleFixed) {
+        scale.setRange(QualitySettings::current().renderScaleFloor(w), 1.0f);
+        rangeWidth = w;
     }
 }
 
@@ -971,7 +974,7 @@ RenderSystem::Impl::FrameView RenderSystem::Impl::chooseTarget(int drawableWidth
         adapting = env.adaptiveResolution;
         if (!scaleFixed) {
             scale.setFixed(1.0f);
-            scale.setRange(QualitySettings::current().minRenderScale, 1.0f);
+            scale.setRange(QualitySettings::current().renderScaleFloor(drawableWidth), 1.0f);
         }
     }
     const bool useScale = scaleFixed || adapting;
