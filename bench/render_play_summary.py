@@ -61,13 +61,13 @@ def summarise(path, frames):
 def line(path, frames, name, tag):
     s = summarise(path, frames)
     d = s["d"]
-    scale = d.get("render_scale", {}).get("median", 1.0)
+    scale = d.get("render_scale", {}).get("median", float("nan"))
     settled = " p95 settled %6.1f (from play frame %d)" % (s["p95_settled"], s["settled_at"]) \
         if "p95_settled" in s else ""
     print("%-22s %-6s load %5.1f  play from %3d  median %6.1f  p95 %6.1f%s | main %.1f process %.1f ms%s | "
-          "ends at %s, scale %.2f | %d tris %d shadow" % (
+          "ends at %s, scale %s | %d tris %d shadow" % (
               name, tag, d["load_average"], s["start"], s["median"], s["p95"], settled, s["main"], s["process"],
-              s["cpu_marked"], d["quality"], scale, d["triangles"]["median"], d["shadow_triangles"]["median"]))
+              s["cpu_marked"], d["quality"], "%.2f" % scale if scale == scale else "—", d["triangles"]["median"], d["shadow_triangles"]["median"]))
 
 
 def table(out, frames, repeats, names):
