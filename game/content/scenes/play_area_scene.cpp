@@ -102,7 +102,8 @@ HelpCard addPauseHelp(const PausePanel& pause) {
         return {};
     }
     HelpCard help = BuildHelpCard(pause.panel->transform(), nullptr);
-    Button* open = menu::iconButton(card, "HelpButton", {0, 1}, {80, -80}, 96, menu::kChip, "");
+    // Grey, not the menu's chip: the chip would vanish against the card.
+    Button* open = menu::iconButton(card, "HelpButton", {0, 1}, {80, -80}, 96, menu::kGrey, "");
     menu::label(open->transform(), "Mark", "?", 58, {0.5f, 0.5f}, {0, 0}, {96, 96}, menu::kInk);
     GameObject* dialog = help.dialog;
     menu::onClick(open, [dialog] { dialog->SetActive(true); });
