@@ -467,7 +467,7 @@ void buildDialogs(Transform* canvas, Splash& menu) {
             const int i = std::clamp(m->shownVehicle(), 0, static_cast<int>(vehicles.size()) - 1);
             const auto k = static_cast<std::size_t>(i);
             const int price = k < m->priceOfVehicles.size() ? m->priceOfVehicles[k] : 0;
-            return std::string(vehicles[k].name) + " for " + std::to_string(price) + " coins";
+            return std::string(vehicles[k].name) + " for " + ui::thousands(price) + " coins";
         };
         auto [yes, no] = answers(c, "BUY", kGreen, "icon_coin", "CANCEL");
         onClick(yes, [m, buy] {
