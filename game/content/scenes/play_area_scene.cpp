@@ -37,6 +37,7 @@
 #include "game/data/load_capacity.h"
 #include "game/frontend/menu_focus.h"
 #include "game/match/game_manager.h"
+#include "game/match/match_pause.h"
 #include "game/match/runtime_object_placement.h"
 #include "game/vehicles/simple_follow_cam.h"
 #include "game/widgets/camera_shake.h"
@@ -107,6 +108,9 @@ HelpCard addPauseHelp(const PausePanel& pause) {
     menu::label(open->transform(), "Mark", "?", 58, {0.5f, 0.5f}, {0, 0}, {96, 96}, menu::kInk);
     GameObject* dialog = help.dialog;
     menu::onClick(open, [dialog] { dialog->SetActive(true); });
+    if (pause.owner) {
+        pause.owner->HelpCard = dialog;
+    }
     return help;
 }
 
