@@ -59,6 +59,10 @@ void MatchPause::Update() {
     }
     if (!paused_) {
         Pause();
+    } else if (HelpCard && HelpCard->activeSelf() && !pauseKey) {
+        // Back closes the card and leaves the pause panel up; Start resumes from anywhere.
+        hide(HelpCard);
+        Debug::Log("menu back: closed " + HelpCard->name());
     } else if (ConfirmPanel && ConfirmPanel->activeSelf()) {
         // Back out of the question first; Start answers nothing and resumes.
         if (pauseKey) {
@@ -101,6 +105,7 @@ void MatchPause::Pause() {
 }
 
 void MatchPause::closePanels() {
+    hide(HelpCard);
     hide(ConfirmPanel);
     hide(PausePanel);
 }

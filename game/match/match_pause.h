@@ -15,6 +15,7 @@ public:
     Ref<GameObject> ConfirmPanel;  // "quit this match?" over the pause panel
     Ref<Slider> soundSlider, musicSlider;
     Ref<GameObject> pauseButton;  // on the HUD; hidden while the match cannot be paused
+    Ref<GameObject> HelpCard;     // the controls card, opened from the pause panel
 
     static inline Ref<MatchPause> instance;
 

@@ -11,6 +11,7 @@
 #include "engine/platform/save_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_kit.h"
 #include "game/data/save_keys.h"
 #include "game/data/saved_progress.h"
 #include "game/data/sound_manager.h"
@@ -54,7 +55,7 @@ void Upgrade_Manager::showPrice(const Ref<Text>& label, int level, int price) co
     Transform* parent = text->transform()->parent();
     Button* button = parent ? parent->gameObject()->GetComponent<Button>() : nullptr;
     const bool maxed = level > MAX_Upgrade;
-    text->setText(maxed ? "MAX UPGRADE" : std::to_string(price));
+    text->setText(maxed ? "MAX UPGRADE" : ui::thousands(price));
     if (button) {
         button->setInteractable(!maxed);
     }

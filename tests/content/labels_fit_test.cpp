@@ -106,6 +106,21 @@ TEST_P(LabelsFit, SettingsPercentagesAndCaptions) {
     captionsFit(m.Setting_Obj.get());
 }
 
+// The home screen, the level select and every dialog of the menu, each shown in turn.
+TEST_P(LabelsFit, TheMenusCaptions) {
+    Splash& m = menu();
+    captionsFit(m.Splash_Obj.get());
+    for (GameObject* panel : {m.Level_Obj.get(), m.Quit_Obj.get(), m.RateUS_Dialog.get(),
+                              m.MoreGamesDialog.get(), m.buy_Obj.get(), m.not_enough_Obj.get(),
+                              m.forcefully_Buy_Obj.get(), m.commingSoon_Obj.get(), m.Help_Obj.get()}) {
+        ASSERT_NE(panel, nullptr);
+        panel->SetActive(true);
+        runner.step();
+        captionsFit(panel);
+        panel->SetActive(false);
+    }
+}
+
 TEST_P(LabelsFit, TheGaragesFiveDigitPriceAndBalanceReadWhole) {
     Splash& m = menu([] {
         SaveStore::SetInt("Total_Coins", 1234567);

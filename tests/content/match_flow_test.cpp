@@ -157,6 +157,23 @@ TEST_F(MatchFlow, PauseFreezesTheMatchAndResumeRestoresItsTimeScale) {
     runner.step();
     EXPECT_FALSE(shown("QuitConfirm"));
     EXPECT_TRUE(pause.paused());
+    // And closes the controls card back to the panel; Start resumes from the card, and the next pause
+    // opens on the panel, not on the card.
+    click("HelpButton");
+    EXPECT_TRUE(shown("Help_Obj"));
+    Input::PressBackKey();
+    runner.step();
+    EXPECT_FALSE(shown("Help_Obj"));
+    EXPECT_TRUE(pause.paused());
+    EXPECT_TRUE(shown("PausePanel"));
+    click("HelpButton");
+    Input::PressPauseKey();
+    runner.step();
+    EXPECT_FALSE(pause.paused());
+    Input::PressPauseKey();
+    runner.step();
+    EXPECT_TRUE(pause.paused());
+    EXPECT_FALSE(shown("Help_Obj"));
     // The levels are the settings: they stay when the match is gone.
     GameObject::Find("SoundLevel")->GetComponent<Slider>()->setValue(0.25f);
     GameObject::Find("MusicLevel")->GetComponent<Slider>()->setValue(0.5f);

@@ -192,7 +192,7 @@ TEST_F(UpgradeShop, PurchasesAsTable) {
 
 TEST_F(UpgradeShop, FourRollerSpeedPurchasesMaxItOut) {
     SaveStore::SetInt("Total_Coins", 4740);
-    const char* prices[] = {"686", "952", "1318", "1784"};
+    const char* prices[] = {"686", "952", "1,318", "1,784"};
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(price("RollerSpeed"), prices[k]);
         shop->Particle_Obj_1->Stop(ParticleSystemStopBehavior::StopEmittingAndClear);

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/log.h"
 
@@ -72,6 +73,8 @@ bool WebAudio::open(std::string& why) {
     alGenBuffers(kBuffers, m.buffers.data());
     m.free.assign(m.buffers.begin(), m.buffers.end());
     Debug::Log("sound: Web Audio at " + std::to_string(m.rate) + " Hz");
+    // As on the desktop: a page that plays sound decodes the music it ships, or the tracks stay silent.
+    AudioClips::SetDecodeFiles(true);
     return true;
 }
 

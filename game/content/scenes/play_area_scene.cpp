@@ -37,6 +37,7 @@
 #include "game/data/load_capacity.h"
 #include "game/frontend/menu_focus.h"
 #include "game/match/game_manager.h"
+#include "game/match/match_pause.h"
 #include "game/match/runtime_object_placement.h"
 #include "game/vehicles/simple_follow_cam.h"
 #include "game/widgets/camera_shake.h"
@@ -102,10 +103,14 @@ HelpCard addPauseHelp(const PausePanel& pause) {
         return {};
     }
     HelpCard help = BuildHelpCard(pause.panel->transform(), nullptr);
-    Button* open = menu::iconButton(card, "HelpButton", {0, 1}, {80, -80}, 96, menu::kChip, "");
+    // Grey, not the menu's chip: the chip would vanish against the card.
+    Button* open = menu::iconButton(card, "HelpButton", {0, 1}, {80, -80}, 96, menu::kGrey, "");
     menu::label(open->transform(), "Mark", "?", 58, {0.5f, 0.5f}, {0, 0}, {96, 96}, menu::kInk);
     GameObject* dialog = help.dialog;
     menu::onClick(open, [dialog] { dialog->SetActive(true); });
+    if (pause.owner) {
+        pause.owner->HelpCard = dialog;
+    }
     return help;
 }
 

@@ -1,8 +1,11 @@
 #include "game/content/screens/menu_kit.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/render/font_atlas.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -89,10 +92,28 @@ Button* button(Transform* parent, std::string name, Vector2 anchor, Vector2 at, 
         left = size.y * 0.3f + iconSize + 4;
     }
     const float right = size.x - 16;
-    const int fontSize = ui::captionSize(caption, size.y * 0.36f, right - left);
-    label(g->transform(), "Caption", std::move(caption), fontSize, {0.5f, 0.5f},
-          {(left + right - size.x) * 0.5f, 0}, {right - left, size.y}, ink);
+    Text* t = label(g->transform(), "Caption", std::move(caption), static_cast<int>(size.y * 0.36f),
+                    {0.5f, 0.5f}, {(left + right - size.x) * 0.5f, 0}, {right - left, size.y}, ink);
+    fitOneLine(t, right - left);
     return b;
+}
+
+void fitOneLine(Text* t, float width) {
+    // Measured with the font the renderer draws: a guess at an average letter's width wraps wide capitals
+    // such as GARAGE's.
+    const FontAtlas& font = FontAtlas::shared();
+    if (!font.baked()) {
+        t->fontSize = ui::captionSize(t->text(), static_cast<float>(t->fontSize), width);
+        return;
+    }
+    const std::vector<TextRun> runs = t->runs();
+    const TextLayout l =
+        LayoutText(font, runs, {0, 0, 1e6f, 1e6f}, 1.0f, TextAnchor::MiddleLeft, 1.0f, false);
+    if (l.width > width) {
+        // A little under the exact share: glyph advances round to whole pixels at small sizes.
+        const float fit = static_cast<float>(t->fontSize) * width / l.width * 0.97f;
+        t->fontSize = std::max(8, static_cast<int>(std::floor(fit)));
+    }
 }
 
 Button* iconButton(Transform* parent, std::string name, Vector2 anchor, Vector2 at, float diameter,

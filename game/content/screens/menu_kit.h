@@ -65,6 +65,8 @@ GameObject* layer(std::string name, Transform* parent);
 // A label of `box` at `at` from `anchor`.
 Text* label(Transform* parent, std::string name, std::string text, int size, Vector2 anchor, Vector2 at,
             Vector2 box, Color color, TextAnchor alignment = TextAnchor::MiddleCenter);
+// Shrinks the label's font, if it must, so its text keeps to one line `width` wide.
+void fitOneLine(Text* t, float width);
 // A pill button with an optional icon on its left and a caption.
 Button* button(Transform* parent, std::string name, Vector2 anchor, Vector2 at, Vector2 size, Color color,
                std::string icon, std::string caption, Color ink = kInk);

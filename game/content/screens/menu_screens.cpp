@@ -240,17 +240,22 @@ void buildGarageUi(Transform* selection, Splash& menu, const MenuWorld& world) {
         return std::string(vehicles[static_cast<std::size_t>(i)].name);
     };
 
-    // What the vehicle is, from its own defs and the store: speed, carts, and its three upgrades' levels.
-    Text* stats = label(g, "VehicleStats", "", 34, {0.5f, 1}, {0, -214}, {1100, 50}, kInk);
-    stats->gameObject()->AddComponent<LiveLabel>()->source = [m] { return vehicleStats(m->shownVehicle()); };
-    Text* mark = label(g, "VehicleMark", "", 34, {0.5f, 1}, {0, -262}, {600, 50}, kGold);
-    mark->gameObject()->AddComponent<LiveLabel>()->source = [m] {
-        const int shown = m->shownVehicle();
-        if (SaveStore::GetInt(save_keys::compose("Car_", shown + 1, "_Own")) != 1) {
-            return std::string();
-        }
-        return std::string(shown == SaveStore::GetInt("Player_Index") ? "IN HAND" : "OWNED");
-    };
+    // What the vehicle is, from its own defs and the store: speed, carts, and its three upgrades' levels;
+    // each line on a chip of its own, as the barn's open door behind them is as light as the letters. The
+    // mark keeps left of the upgrades card.
+    chipLabel(
+        g, "VehicleStats", [m] { return vehicleStats(m->shownVehicle()); }, 34, {0.5f, 1}, {0, -226},
+        {820, 52}, kInk);
+    chipLabel(
+        g, "VehicleMark",
+        [m] {
+            const int shown = m->shownVehicle();
+            if (SaveStore::GetInt(save_keys::compose("Car_", shown + 1, "_Own")) != 1) {
+                return std::string();
+            }
+            return std::string(shown == SaveStore::GetInt("Player_Index") ? "IN HAND" : "OWNED");
+        },
+        32, {0.5f, 1}, {-170, -286}, {220, 46}, kGold);
 
     GameObject* lock = ui::object("LockIcon", g);
     ui::rect(lock)->Place({0.5f, 0.5f}, {-200, 120}, {150, 150});
@@ -462,7 +467,7 @@ void buildDialogs(Transform* canvas, Splash& menu) {
             const int i = std::clamp(m->shownVehicle(), 0, static_cast<int>(vehicles.size()) - 1);
             const auto k = static_cast<std::size_t>(i);
             const int price = k < m->priceOfVehicles.size() ? m->priceOfVehicles[k] : 0;
-            return std::string(vehicles[k].name) + " for " + std::to_string(price) + " coins";
+            return std::string(vehicles[k].name) + " for " + ui::thousands(price) + " coins";
         };
         auto [yes, no] = answers(c, "BUY", kGreen, "icon_coin", "CANCEL");
         onClick(yes, [m, buy] {

@@ -91,6 +91,7 @@ PausePanel BuildPausePanel(Transform* canvas, Transform* hud) {
     PausePanel out;
     GameObject* owner = ui::object("MatchPause", canvas);
     auto* pause = owner->AddComponent<MatchPause>();
+    out.owner = pause;
 
     Transform* c = nullptr;
     out.panel = card(canvas, "PausePanel", kCardSize, c);

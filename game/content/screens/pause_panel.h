@@ -17,6 +17,7 @@ struct PausePanel {
     GameObject* confirmQuitButton = nullptr;
     GameObject* cancelQuitButton = nullptr;
     GameObject* pauseButton = nullptr;  // on the HUD
+    MatchPause* owner = nullptr;        // what every control is bound to
 };
 
 // Builds the panels under `canvas` and the pause button under `hud`, on a MatchPause component of its own,

@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/mesh_library.h"
 #include "game/content/art/model_parts.h"
+#include "game/content/templates/scatter.h"
 #include "game/content/templates/scenery.h"
 
 namespace content {
@@ -23,19 +24,6 @@ constexpr float kPatchworkFrom = 150.0f;
 constexpr float kPatchworkTo = 340.0f;
 constexpr float kHillsFrom = 330.0f;
 constexpr float kHillsTo = 440.0f;
-
-// Its own little generator: the horizon is the same on every run and draws nothing from the game's.
-class Scatter {
-public:
-    explicit Scatter(std::uint32_t seed) : state_(seed * 2654435761u + 7u) {}
-    float next(float lo, float hi) {
-        state_ = state_ * 1664525u + 1013904223u;
-        return lo + (hi - lo) * static_cast<float>(state_ >> 8) / static_cast<float>(1u << 24);
-    }
-
-private:
-    std::uint32_t state_;
-};
 
 struct Season {
     Color farGround;
@@ -92,7 +80,7 @@ void flatQuad(MeshBuilder& b, float x0, float z0, float x1, float z1, float y) {
 
 MeshData buildHorizonMesh(const FieldRect& largest, int level) {
     const Season season = seasonOf(level);
-    Scatter scatter(static_cast<std::uint32_t>(level + 101));
+    Scatter scatter(static_cast<std::uint32_t>(level + 101), 7u);
     MeshBuilder b;
     b.faceted(true);
     const Vector2 centre{(largest.minX + largest.maxX) * 0.5f, (largest.minZ + kRoadZ) * 0.5f};

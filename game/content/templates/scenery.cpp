@@ -12,6 +12,7 @@
 #include "game/content/art/ground_textures.h"
 #include "game/content/art/model_parts.h"
 #include "game/content/templates/field_layout.h"
+#include "game/content/templates/scatter.h"
 
 namespace content {
 
@@ -26,21 +27,6 @@ constexpr float kGateMaxX = 503.0f;
 constexpr float kGroundMargin = 90.0f;
 constexpr float kFurrowSpacing = 1.1f;
 constexpr float kGrassTile = 7.0f;
-
-// Scenery placement must not draw from the game's shared generator (a seeded match would change), so it
-// has its own small one, seeded by level.
-class Scatter {
-public:
-    explicit Scatter(std::uint32_t seed) : state_(seed * 2654435761u + 12345u) {}
-    float next(float lo, float hi) {
-        state_ = state_ * 1664525u + 1013904223u;
-        const float u = static_cast<float>(state_ >> 8) / static_cast<float>(1u << 24);
-        return lo + (hi - lo) * u;
-    }
-
-private:
-    std::uint32_t state_;
-};
 
 void buildFenceLine(Transform* parent, const std::string& name, Vector3 from, Vector3 to) {
     const Vector3 span = to - from;
@@ -150,7 +136,7 @@ GameObject* buildEnvironment(Transform* parent, int level, const FieldRect& fiel
     const LevelTheme& theme = kThemes[static_cast<std::size_t>(level)];
     GameObject* env = makeEmpty("Environment_" + std::to_string(level + 1), parent);
     Transform* e = env->transform();
-    Scatter scatter(static_cast<std::uint32_t>(level + 1));
+    Scatter scatter(static_cast<std::uint32_t>(level + 1), 12345u);
 
     // The tilled field under the crops, a little larger than the crops themselves: ridges and furrows a crop
     // row apart, which is what a cut strip shows.
