@@ -7,6 +7,9 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/time.h"
+#include "engine/render/quality_settings.h"
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -58,6 +61,8 @@ void FrameStats::add(const FrameTiming& timing, const RenderStats& render, doubl
     s.shadowTriangles = render.shadowTriangles;
     s.particles = render.particles;
     s.renderScale = render.width > 0 ? static_cast<double>(render.sceneWidth) / render.width : 1.0;
+    s.quality = QualitySettings::GetQualityLevel();
+    s.playing = Time::timeScale() > 0.0f;
     samples_.push_back(s);
 }
 
@@ -75,10 +80,18 @@ std::string FrameStats::json(const FrameStatsRun& run) const {
     j["render_threads"] = run.renderThreads.empty() ? Json("all") : Json(run.renderThreads);
     j["load_average"] = round3(run.loadBefore);
     j["frames"] = samples_.size();
-    const std::size_t skip = samples_.size() > static_cast<std::size_t>(kWarmUpFrames) * 2
-                                 ? static_cast<std::size_t>(kWarmUpFrames)
-                                 : 0;
+    std::size_t skip = samples_.size() > static_cast<std::size_t>(kWarmUpFrames) * 2
+                           ? static_cast<std::size_t>(kWarmUpFrames)
+                           : 0;
     j["warm_up_frames"] = skip;
+    // Play begins where the clock first runs; a run whose clock never runs is summed up whole.
+    for (std::size_t i = skip; i < samples_.size(); ++i) {
+        if (samples_[i].playing) {
+            skip = samples_.size() - i > static_cast<std::size_t>(kWarmUpFrames) ? i : skip;
+            break;
+        }
+    }
+    j["play_from"] = skip;
 
     auto column = [&](const std::function<double(const FrameSample&)>& get) {
         std::vector<double> v;
@@ -102,13 +115,30 @@ std::string FrameStats::json(const FrameStatsRun& run) const {
     j["shadow_triangles"] = summary(column([](const FrameSample& s) { return s.shadowTriangles; }));
     j["particles"] = summary(column([](const FrameSample& s) { return s.particles; }));
     j["render_scale"] = summary(column([](const FrameSample& s) { return s.renderScale; }));
+    // What a player feels once Auto has found its preset: the frames after its last change.
+    std::size_t settled = skip;
+    for (std::size_t i = skip + 1; i < samples_.size(); ++i) {
+        if (samples_[i].quality != samples_[i - 1].quality) {
+            settled = i;
+        }
+    }
+    std::vector<double> settledMs;
+    for (std::size_t i = settled; i < samples_.size(); ++i) {
+        settledMs.push_back(samples_[i].timing.frameMs);
+    }
+    j["settled_from"] = settled;
+    j["frame_ms_settled"] = summary(settledMs);
 
     // Every frame, warm-up included, for plots.
-    Json per = Json::array();
+    Json per = Json::array(), process = Json::array(), main = Json::array();
     for (const FrameSample& s : samples_) {
         per.push_back(round3(s.timing.frameMs));
+        process.push_back(round3(s.processCpuMs));
+        main.push_back(round3(s.mainCpuMs));
     }
     j["per_frame_ms"] = per;
+    j["per_frame_process_cpu_ms"] = process;
+    j["per_frame_main_cpu_ms"] = main;
     return j.dump(1);
 }
 

@@ -23,6 +23,8 @@ struct FrameSample {
     int shadowTriangles = 0;
     int particles = 0;
     double renderScale = 1;  // the 3D pass's share of the window's width
+    int quality = 0;         // the preset drawn with
+    bool playing = false;    // the clock ran (not a countdown, pause or loading hold)
 };
 
 // What the run was, for the reader of the file.
@@ -40,7 +42,8 @@ struct FrameStatsRun {
 class FrameStats {
 public:
     // The first frames load the scene's meshes and compile what the driver compiles lazily; the summary
-    // leaves them out (the per-frame lists keep them).
+    // leaves them out (the per-frame lists keep them). It also leaves out frames before the clock first
+    // runs (a match's countdown shows a still picture): they are not frames of play.
     static constexpr int kWarmUpFrames = 30;
 
     void add(const FrameTiming& timing, const RenderStats& render, double processCpuMs, double mainCpuMs);

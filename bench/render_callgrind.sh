@@ -2,19 +2,24 @@
 # Instructions the renderer's frame executes, counted by valgrind's callgrind: a figure that does not move
 # with the machine's load. The densest level with the autopilot, llvmpipe rasterising on the calling thread
 # (LP_NUM_THREADS=0) and each frame finished inside the renderer (--stats), so a frame's count holds its
-# vertex and pixel work. Two runs, of FRAMES and FRAMES+16 frames, counted inside RenderSystem::renderFrame
-# only; their difference over 16 is a frame's count past the warm-up (shader compiles, first uploads).
+# vertex and pixel work. Two runs, of FRAMES and FRAMES+WINDOW frames, counted inside
+# RenderSystem::renderFrame only; their difference over WINDOW is a frame's count past the warm-up. WINDOW
+# (default 64) is long because one-off work inside it (a shader variant llvmpipe compiles on first use, a
+# texture's first upload, glyphs baked for a name) is shared out over its frames: over 16 frames two runs of
+# one build differed by a quarter.
 #
 #   bench/render_callgrind.sh BINARY [SIZE] [QUALITY] [FRAMES] [SCALE]
 #
 # SIZE 1280x720 by default; QUALITY auto, low, medium or high (default high; a build without --quality
-# plays its memory rule's High); FRAMES default 32; SCALE the 3D pass's fixed share of the window (default
-# 1). Needs valgrind and xvfb-run; each run takes minutes.
+# plays its memory rule's High); FRAMES default 160 (past the match countdown, whose still frames draw no
+# 3D); SCALE the 3D pass's fixed share of the window (default 1). Needs valgrind and xvfb-run; each run
+# takes ten minutes or more.
 set -euo pipefail
 bin=$1
 size=${2:-1280x720}
 quality=${3:-high}
-frames=${4:-32}
+frames=${4:-160}
+window=${WINDOW:-64}
 scale=${5:-1}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -34,7 +39,7 @@ count() {  # frames -> instructions inside renderFrame
     grep -h "^totals:" "$home/cg.out" | cut -d' ' -f2
 }
 count "$frames" >"$work/a" &
-count $((frames + 16)) >"$work/b" &
+count $((frames + window)) >"$work/b" &
 wait
-python3 -c "import sys; print('%.0f M instructions per frame' % ((int(sys.argv[2]) - int(sys.argv[1])) / 16 / 1e6))" \
-    "$(cat "$work/a")" "$(cat "$work/b")"
+python3 -c "import sys; print('%.0f M instructions per frame' % ((int(sys.argv[2]) - int(sys.argv[1])) / int(sys.argv[3]) / 1e6))" \
+    "$(cat "$work/a")" "$(cat "$work/b")" "$window"

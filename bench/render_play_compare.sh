@@ -6,6 +6,11 @@
 #
 #   bench/render_play_compare.sh BEFORE_BINARY AFTER_BINARY [OUT_DIR] [REPEATS] [FRAMES]
 #
+# FRAMES counts frames of play: a build with a match countdown (a still picture, not play) runs that much
+# longer (COUNTDOWN frames, default 144), and every run is summed up over FRAMES - 30 frames from where its
+# play begins (the file's play_from; for builds without it, the first frame after the countdown's cheap
+# still frames, or frame 30 when there are none). p95 settled: over the frames after Auto's last change.
+#
 # Prints one line per run and a Markdown table of medians over the repeats. Two-thread runs set
 # LP_NUM_THREADS=2 and are pinned with taskset to two cores (CORES, default "0,1"): a two-core laptop, the
 # main thread included. QUALITIES (default "auto low medium high") and SIZES (default "1280x720 1920x1080")
@@ -17,9 +22,11 @@ out=${3:-/tmp/croptrain-render-compare}
 repeats=${4:-1}
 frames=${5:-600}
 cores=${CORES:-0,1}
+countdown=${COUNTDOWN:-144}
 qualities=${QUALITIES:-auto low medium high}
 sizes=${SIZES:-1280x720 1920x1080}
 mkdir -p "$out"
+summary=$(dirname "$0")/render_play_summary.py
 
 level=$("$after" assets check 2>/dev/null | python3 -c '
 import re, sys
@@ -56,21 +63,11 @@ run_one() {  # build-name binary config-name size threads quality repeat
     fi
     # The vehicle the level requires (docs/balance.md); 8 GB of memory, so Auto may use every preset.
     env "${env[@]}" xvfb-run -a -s "-screen 0 1920x1080x24" "${pin[@]}" "$bin" "${pick[@]}" \
-        --scene PlayArea --level "$level" --vehicle 5 --driver autopilot --seed 1 --frames "$frames" \
+        --scene PlayArea --level "$level" --vehicle 5 --driver autopilot --seed 1 --frames $((frames + countdown)) \
         --size "$size" --stats "$file" >"$home/log" 2>&1 || { echo "run failed: $name $tag"; tail -3 "$home/log"; }
     grep -h "quality: Auto" "$home/state/croptrain/croptrain.log" 2>/dev/null | sed 's/^/    /' || true
     rm -rf "$home"
-    python3 - "$file" "$tag" "$name" <<'PY'
-import json, sys
-d = json.load(open(sys.argv[1]))
-c, t = d["cpu_ms"], d["cpu_time_ms"]
-scale = d.get("render_scale", {}).get("median", 1.0)
-print("%-22s %-6s load %5.1f  median %6.1f  p95 %6.1f  worst %6.1f ms | main %.1f process %.1f ms | "
-      "ends at %s, scale %.2f | %d calls %d tris %d shadow" % (
-          sys.argv[3], sys.argv[2], d["load_average"], d["frame_ms"]["median"], d["frame_ms"]["p95"],
-          d["frame_ms"]["worst"], t["main_thread"]["median"], t["process"]["median"], d["quality"], scale,
-          d["draw_calls"]["median"], d["triangles"]["median"], d["shadow_triangles"]["median"]))
-PY
+    python3 "$summary" "$file" "$frames" line "$name" "$tag"
 }
 
 names=()
@@ -92,30 +89,4 @@ for rep in $(seq 1 "$repeats"); do
     done
 done
 
-python3 - "$out" "$repeats" "${names[@]}" <<'PY'
-import json, os, statistics, sys
-out, repeats, names = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
-print()
-print("| size | render threads | quality | build | median ms | p95 ms | p95 / median | main-thread CPU ms per frame "
-      "| process CPU ms per frame | preset at the end, median scale | load |")
-print("|---|---|---|---|---|---|---|---|---|---|---|")
-for n in names:
-    size, threads, quality = n.split("-")
-    for tag in ("before", "after"):
-        runs = []
-        for r in range(1, repeats + 1):
-            p = os.path.join(out, "%s-%s-%d.json" % (n, tag, r))
-            if os.path.exists(p):
-                runs.append(json.load(open(p)))
-        if not runs:
-            continue
-        med = statistics.median(d["frame_ms"]["median"] for d in runs)
-        p95 = statistics.median(d["frame_ms"]["p95"] for d in runs)
-        main = statistics.median(d["cpu_time_ms"]["main_thread"]["median"] for d in runs)
-        proc = statistics.median(d["cpu_time_ms"]["process"]["median"] for d in runs)
-        scale = statistics.median(d.get("render_scale", {}).get("median", float("nan")) for d in runs)
-        loads = [d["load_average"] for d in runs]
-        print("| %s | %s | %s | %s | %.1f | %.1f | %.2f | %.1f | %.0f | %s, %s | %.0f–%.0f |" % (
-            size.replace("x", "×"), threads.replace("thr", ""), quality.capitalize(), tag, med, p95, p95 / med,
-            main, proc, runs[-1]["quality"], "%.2f" % scale if scale == scale else "—", min(loads), max(loads)))
-PY
+python3 "$summary" "$out" "$frames" table "$repeats" "${names[@]}"

@@ -30,6 +30,28 @@ print("\n".join(problems))
 sys.exit(1 if problems else 0)
 PY
 
+# With the countdown: its still frames are not play, and the summary starts where the clock first runs.
+"$bin" play --scene PlayArea --level 0 --driver autopilot --frames 200 --size 800x600 --seed 3 \
+    --stats "$tmp/out/countdown.json" >"$tmp/log" 2>&1 || fail "the run with a countdown exited $?"
+python3 - "$tmp/out/countdown.json" <<'PY' || fail "the statistics do not leave the countdown out"
+import json, statistics, sys
+d = json.load(open(sys.argv[1]))
+problems = []
+start = d["play_from"]
+if not 60 < start < 200 - 30:
+    problems.append("play from frame %s" % start)
+play = d["per_frame_ms"][start:]
+if abs(statistics.median(play) - d["frame_ms"]["median"]) > 0.01:
+    problems.append("median %s is not the play frames' %s" % (d["frame_ms"]["median"], statistics.median(play)))
+if not start <= d["settled_from"] < 200:
+    problems.append("settled from frame %s" % d["settled_from"])
+for key in ("per_frame_process_cpu_ms", "per_frame_main_cpu_ms"):
+    if len(d[key]) != 200:
+        problems.append("%s holds %d frames" % (key, len(d[key])))
+print("\n".join(problems))
+sys.exit(1 if problems else 0)
+PY
+
 "$bin" play --scene PlayArea --driver sideways --frames 2 >/dev/null 2>&1
 [ $? = 2 ] || fail "a wrong driver is not refused with status 2"
 

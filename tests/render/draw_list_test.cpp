@@ -125,6 +125,40 @@ TEST_F(DrawListTest, FarCellsDrawTheCheapMeshAndShadowsAlwaysDo) {
     EXPECT_GT(list.instanceCount(), 0);
 }
 
+TEST_F(DrawListTest, DistantPiecesDrawTheCheapestMeshByTheirOwnDistanceButNeverIntoTheShadowMap) {
+    plantField();
+    Camera* cam = camera({-5, 3, -5}, {100, 0, 100});
+    cam->farClipPlane = 400;
+    const MeshLibrary::Entry& stalk = MeshLibrary::instance().entry(MeshLibrary::instance().find("stalk"));
+    ASSERT_FALSE(stalk.distant.empty());
+    ViewSetup view = viewOf(*cam, 30.0f);
+    view.distantDistance = 60.0f;
+    builder.build(view, list);
+    int counts[3] = {};
+    int triangles = 0;
+    for (const DrawBatch& b : list.batches) {
+        const int level = b.key.distant ? 2 : b.key.lowDetail ? 1 : 0;
+        ASSERT_TRUE(!b.key.distant || b.key.lowDetail);
+        counts[level] += static_cast<int>(b.count);
+        triangles += MeshAtDetail(stalk, b.key).triangleCount() * static_cast<int>(b.count);
+        for (std::uint32_t i = b.first; i < b.first + b.count; ++i) {
+            const float* r = list.instances[i].rows;
+            const float d = Vector3::Distance({r[3], r[7], r[11]}, cam->transform()->position());
+            ASSERT_EQ(level, d > 60.0f ? 2 : d > 30.0f ? 1 : 0) << "a piece " << d << " m away";
+        }
+    }
+    EXPECT_GT(counts[0], 0);
+    EXPECT_GT(counts[1], 0);
+    EXPECT_GT(counts[2], counts[1]) << "most of a field seen from its edge lies beyond 60 m";
+    EXPECT_EQ(list.triangles, triangles);
+
+    view.shadowCasters = true;
+    builder.build(view, list);
+    for (const DrawBatch& b : list.batches) {
+        EXPECT_FALSE(b.key.distant) << "shadows keep the far mesh's outline";
+    }
+}
+
 TEST_F(DrawListTest, RenderersBatchByMeshWithColoursPerInstance) {
     Camera* cam = camera({0, 5, -12}, {0, 0, 0});
     auto red = std::make_shared<Material>("red", Color::red());

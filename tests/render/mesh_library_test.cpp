@@ -81,6 +81,10 @@ TEST(MeshLibrary, BuiltInMeshesAreWellFormedLowPolyAndPlaced) {
             ASSERT_FALSE(e.lowDetail.empty());
             EXPECT_LE(e.lowDetail.triangleCount(), 12);
             EXPECT_EQ(trianglesFacingInwards(e.lowDetail), 0);
+            if (!e.distant.empty()) {
+                EXPECT_LT(e.distant.triangleCount(), e.lowDetail.triangleCount());
+                EXPECT_EQ(trianglesFacingInwards(e.distant), 0);
+            }
         }
     }
 }

@@ -24,17 +24,43 @@ struct GovernedRun {
     }
 };
 
-TEST(QualityGovernorTest, MissesAtTheLowestScaleStepDownOneLevelAtATimeAndNoFurtherThanLow) {
+TEST(QualityGovernorTest, MissesAtTheLowestScaleStepDownAndNoFurtherThanLow) {
+    // A miss steps one preset at a time; a miss by more than twice the budget goes two at once, so a slow
+    // machine reaches its preset in one change instead of sitting through another few seconds.
+    struct Case {
+        float ms;
+        std::vector<int> levels;
+    };
+    for (const Case& c : {Case{25.0f, {1, 0}}, Case{40.0f, {0}}}) {
+        SCOPED_TRACE(c.ms);
+        GovernedRun r;
+        r.governor.start(2, 2);
+        r.frames(10, c.ms, false, false);  // the render scale still has room: its turn first
+        EXPECT_TRUE(r.changes.empty());
+        r.frames(30, c.ms, true, false);
+        ASSERT_EQ(r.changes.size(), c.levels.size());
+        for (std::size_t i = 0; i < c.levels.size(); ++i) {
+            EXPECT_EQ(r.changes[i].second, c.levels[i]);
+        }
+        if (r.changes.size() > 1) {
+            EXPECT_GE(r.changes[1].first - r.changes[0].first, 3.0);  // at most one change every few seconds
+        }
+        EXPECT_EQ(r.governor.level(), 0);
+    }
+}
+
+TEST(QualityGovernorTest, AHitchAmongGoodFramesTakesNoPresetAway) {
+    // The first frame of a match, or a driver compiling a shader, is one slow frame among good ones.
     GovernedRun r;
     r.governor.start(2, 2);
-    r.frames(10, 40.0f, false, false);  // the render scale still has room: its turn first
+    for (int i = 0; i < 20; ++i) {
+        r.frames(0.1, 15.0f, true, false);
+        if (auto c = r.governor.update(400.0f, r.now, true, false)) {
+            r.changes.emplace_back(r.now, c->level);
+        }
+        r.now += kFrame;
+    }
     EXPECT_TRUE(r.changes.empty());
-    r.frames(30, 40.0f, true, false);
-    ASSERT_EQ(r.changes.size(), 2u);
-    EXPECT_EQ(r.changes[0].second, 1);
-    EXPECT_EQ(r.changes[1].second, 0);
-    EXPECT_GE(r.changes[1].first - r.changes[0].first, 3.0);  // at most one change every few seconds
-    EXPECT_EQ(r.governor.level(), 0);
 }
 
 TEST(QualityGovernorTest, RoomToSpareClimbsBackToTheCeilingAndFramesNearTheBudgetChangeNothing) {

@@ -1,5 +1,7 @@
 #include "engine/render/render_scale.h"
 
+#include "engine/render/quality_settings.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,6 +37,18 @@ TEST(RenderScaleTest, AFixedScaleIgnoresFrameTimesAndNonsenseIsClamped) {
     EXPECT_FLOAT_EQ(s.scale(), 0.9f) << "a new range takes the scale into it";
     EXPECT_FLOAT_EQ(run(s, 1e9f, 600), 0.25f);
     EXPECT_FLOAT_EQ(run(s, -1.0f, 60), 0.25f) << "a clock that ran backwards is not a fast frame";
+}
+
+TEST(RenderScaleTest, AWiderWindowMayGoAsLowAsKeepsTheFloorsPixelsAcross) {
+    QualityPreset low;
+    low.minRenderScale = 0.5f;
+    struct Case {
+        int width;
+        float floor;
+    };
+    for (const Case& c : {Case{800, 0.5f}, Case{1280, 0.5f}, Case{1920, 1.0f / 3.0f}, Case{2560, 0.25f}}) {
+        EXPECT_NEAR(low.renderScaleFloor(c.width), c.floor, 1e-4f) << c.width << " pixels wide";
+    }
 }
 
 }  // namespace

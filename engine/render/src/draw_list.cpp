@@ -47,6 +47,10 @@ float distanceToFarCorner(Vector3 p, const Bounds& b) {
 
 }  // namespace
 
+const MeshData& MeshAtDetail(const MeshLibrary::Entry& entry, const DrawKey& key) {
+    return key.distant ? entry.distant : key.lowDetail ? entry.lowDetail : entry.mesh;
+}
+
 void DrawList::clear() {
     instances.clear();
     batches.clear();
@@ -61,7 +65,8 @@ Matrix4x4 WorldMatrix(const Transform& t) {
 
 std::size_t DrawListBuilder::KeyHash::operator()(const DrawKey& k) const {
     std::size_t h = k.mesh;
-    h = h * 8 + (k.lowDetail ? 1 : 0) + (k.transparent ? 2 : 0) + (k.receiveShadows ? 4 : 0);
+    h = h * 16 + (k.lowDetail ? 1 : 0) + (k.transparent ? 2 : 0) + (k.receiveShadows ? 4 : 0) +
+        (k.distant ? 8 : 0);
     return h ^ (std::hash<const void*>{}(k.textured) << 1);
 }
 
@@ -120,6 +125,10 @@ void DrawListBuilder::addRenderers(const ViewSetup& view, const Frustum& frustum
         if (view.shadowCasters && key.transparent) {
             continue;
         }
+        // Parts of vehicles across the field (their wheels) take their far mesh beyond the distant
+        // distance; the player's own, nearer than that, keep every lug.
+        key.lowDetail = view.distantDistance > 0.0f && !lib.entry(mesh).lowDetail.empty() &&
+                        distanceToBox(view.eye, box) > view.distantDistance;
         key.receiveShadows = r->receiveShadows;
         if (mat && !mat->mainTexture.empty() && !view.shadowCasters) {
             key.textured = mat;
@@ -156,36 +165,58 @@ void DrawListBuilder::addStatic(const ViewSetup& view, const Frustum& frustum, D
         const float middle = distanceToMiddle(view.eye, cell.bounds);
         ++visible;
         seen += cell.count;
-        const bool far = view.shadowCasters || distance > view.lodDistance;
-        // A cell across the detail distance is split piece by piece, so the switch follows a circle
-        // around the eye rather than the cells' squares.
-        const bool across = !far && distanceToFarCorner(view.eye, cell.bounds) > view.lodDistance;
+        const float farthest = distanceToFarCorner(view.eye, cell.bounds);
         const float lod2 = view.lodDistance * view.lodDistance;
+        const bool distantOn = view.distantDistance > 0.0f && !view.shadowCasters;
+        const float distant2 = view.distantDistance * view.distantDistance;
         for (const StaticInstances::Batch& b : cell.batches) {
             if (b.items.empty() || (view.shadowCasters && !b.castShadows)) {
                 continue;
             }
-            DrawKey key;
-            key.mesh = drawable(b.mesh);
-            const bool hasFar = !lib.entry(key.mesh).lowDetail.empty();
-            if (across && hasFar) {
-                DrawKey farKey = key;
-                farKey.lowDetail = true;
-                group(key, middle);
-                group(farKey, middle);  // both exist now: the references below stay valid
-                Group& nearGroup = group(key, middle);
-                Group& farGroup = group(farKey, middle);
-                for (const InstanceData& item : b.items) {
-                    const float dx = item.rows[3] - view.eye.x;
-                    const float dy = item.rows[7] - view.eye.y;
-                    const float dz = item.rows[11] - view.eye.z;
-                    (dx * dx + dy * dy + dz * dz > lod2 ? farGroup : nearGroup).items.push_back(item);
+            const MeshLibrary::Id mesh = drawable(b.mesh);
+            const MeshLibrary::Entry& e = lib.entry(mesh);
+            const bool hasFar = !e.lowDetail.empty();
+            const bool hasDistant = distantOn && !e.distant.empty();
+            // 0: full detail, 1: the far mesh, 2: the distant one; by the distance of the piece.
+            auto level = [&](float d2) {
+                if (!hasFar) {
+                    return 0;
                 }
+                if (view.shadowCasters) {
+                    return 1;
+                }
+                return hasDistant && d2 > distant2 ? 2 : d2 > lod2 ? 1 : 0;
+            };
+            auto keyFor = [&](int l) {
+                DrawKey key;
+                key.mesh = mesh;
+                key.lowDetail = l > 0;
+                key.distant = l > 1;
+                return key;
+            };
+            const int nearest = level(distance * distance);
+            const int last = level(farthest * farthest);
+            if (nearest == last) {
+                Group& grp = group(keyFor(nearest), middle);
+                grp.items.insert(grp.items.end(), b.items.begin(), b.items.end());
                 continue;
             }
-            key.lowDetail = far && hasFar;
-            Group& grp = group(key, middle);
-            grp.items.insert(grp.items.end(), b.items.begin(), b.items.end());
+            // A cell across a switch is split piece by piece, so the switch follows a circle around the eye
+            // rather than the cells' squares.
+            for (int l = nearest; l <= last; ++l) {
+                group(keyFor(l), middle);  // all exist now: the references below stay valid
+            }
+            Group* groups[3] = {};
+            for (int l = nearest; l <= last; ++l) {
+                groups[l] = &group(keyFor(l), middle);
+            }
+            for (const InstanceData& item : b.items) {
+                const float dx = item.rows[3] - view.eye.x;
+                const float dy = item.rows[7] - view.eye.y;
+                const float dz = item.rows[11] - view.eye.z;
+                const int l = std::clamp(level(dx * dx + dy * dy + dz * dz), nearest, last);
+                groups[l]->items.push_back(item);
+            }
         }
     }
     int nonEmpty = 0;
@@ -342,7 +373,10 @@ void DrawListBuilder::build(const ViewSetup& view, DrawList& out) {
         if (a->key.mesh != b->key.mesh) {
             return a->key.mesh < b->key.mesh;
         }
-        return a->key.lowDetail < b->key.lowDetail;
+        if (a->key.lowDetail != b->key.lowDetail) {
+            return a->key.lowDetail < b->key.lowDetail;
+        }
+        return a->key.distant < b->key.distant;
     });
     const MeshLibrary& lib = MeshLibrary::instance();
     for (const Group* g : order) {
@@ -354,8 +388,7 @@ void DrawListBuilder::build(const ViewSetup& view, DrawList& out) {
         b.count = static_cast<std::uint32_t>(g->items.size());
         out.instances.insert(out.instances.end(), g->items.begin(), g->items.end());
         const MeshLibrary::Entry& e = lib.entry(g->key.mesh);
-        out.triangles +=
-            (g->key.lowDetail ? e.lowDetail : e.mesh).triangleCount() * static_cast<int>(b.count);
+        out.triangles += MeshAtDetail(e, g->key).triangleCount() * static_cast<int>(b.count);
         out.batches.push_back(std::move(b));
     }
     // Groups keyed by material pointers of materials long gone would pile up; start over now and then.

@@ -22,7 +22,7 @@ MeshLibrary::Id MeshLibrary::idOf(std::string_view name) {
         return kNone;
     }
     const auto id = static_cast<Id>(entries_.size());
-    entries_.push_back(Entry{std::string(name), {}, {}, 0});
+    entries_.push_back(Entry{std::string(name), {}, {}, {}, 0});
     byName_.emplace(std::string(name), id);
     return id;
 }
@@ -35,6 +35,16 @@ MeshLibrary::Id MeshLibrary::find(std::string_view name) const {
 bool MeshLibrary::has(std::string_view name) const {
     const Id id = find(name);
     return id != kNone && !entries_[id].mesh.empty();
+}
+
+void MeshLibrary::setDistant(std::string_view name, MeshData mesh) {
+    const Id id = idOf(name);
+    if (id != kNone) {
+        entries_[id].distant = std::move(mesh);
+        if (!entries_[id].mesh.empty()) {
+            ++entries_[id].version;  // the GPU copies follow
+        }
+    }
 }
 
 void MeshLibrary::setSway(std::string_view name, float share) {

@@ -36,7 +36,16 @@ Quality& quality() {
     return q;
 }
 
+constexpr float kFloorWidth = 1280.0f;
+
 }  // namespace
+
+float QualityPreset::renderScaleFloor(int width) const {
+    if (static_cast<float>(width) <= kFloorWidth) {
+        return minRenderScale;
+    }
+    return std::min(minRenderScale, minRenderScale * kFloorWidth / static_cast<float>(width));
+}
 
 const std::vector<std::string>& QualitySettings::names() {
     return quality().names;

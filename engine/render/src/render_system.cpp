@@ -174,7 +174,7 @@ struct RenderSystem::Impl {
     // The UI's program by UiMode.
     static constexpr int kUiModes = 5;
     Program ui[kUiModes];
-    std::vector<GpuMesh> meshes, farMeshes;
+    std::vector<GpuMesh> meshes, farMeshes, distantMeshes;
     GLuint instanceBuffer = 0, shadowInstanceBuffer = 0;
     GLuint particleVao = 0, particleCorners = 0, particleBuffer = 0;
     GLuint uiVao = 0, uiVertices = 0, uiIndices = 0;
@@ -191,6 +191,7 @@ struct RenderSystem::Impl {
     Matrix4x4 stillView;
     RenderScale scale;
     bool scaleFixed = false;
+    int rangeWidth = 0;  // the window width the scale's range was set for
     QualityGovernor governor;
     bool governing = false;
     double waitedMs = 0;
@@ -217,7 +218,7 @@ struct RenderSystem::Impl {
 
     bool init();
     void release();
-    GpuMesh& mesh(MeshLibrary::Id id, bool far);
+    GpuMesh& mesh(const DrawKey& key);
     void upload(GpuMesh& gpu, const MeshData& data, std::uint32_t version);
     GLuint texture(const std::string& name);
     bool ensureShadowMap(int size);
@@ -311,7 +312,8 @@ void RenderSystem::setRenderScale(std::optional<float> fixed) {
     if (fixed) {
         d.scale.setFixed(*fixed);
     } else {
-        d.scale.setRange(QualitySettings::current().minRenderScale, 1.0f);
+        d.scale.setRange(QualitySettings::current().renderScaleFloor(d.width), 1.0f);
+        d.rangeWidth = d.width;
     }
 }
 
@@ -443,7 +445,7 @@ void RenderSystem::Impl::release() {
     if (!lit[0][0].id && !instanceBuffer && !ready) {
         return;
     }
-    for (auto* list : {&meshes, &farMeshes}) {
+    for (auto* list : {&meshes, &farMeshes, &distantMeshes}) {
         for (GpuMesh& m : *list) {
             glDeleteVertexArrays(1, &m.vao);
             glDeleteBuffers(1, &m.vbo);
@@ -538,15 +540,16 @@ void RenderSystem::Impl::upload(GpuMesh& gpu, const MeshData& data, std::uint32_
     gpu.version = version;
 }
 
-GpuMesh& RenderSystem::Impl::mesh(MeshLibrary::Id id, bool far) {
-    auto& list = far ? farMeshes : meshes;
+GpuMesh& RenderSystem::Impl::mesh(const DrawKey& key) {
+    const MeshLibrary::Id id = key.mesh;
+    auto& list = key.distant ? distantMeshes : key.lowDetail ? farMeshes : meshes;
     if (list.size() <= id) {
         list.resize(static_cast<std::size_t>(id) + 1);
     }
     GpuMesh& gpu = list[id];
     const MeshLibrary::Entry& e = MeshLibrary::instance().entry(id);
     if (gpu.version != e.version) {
-        upload(gpu, far ? e.lowDetail : e.mesh, e.version);
+        upload(gpu, MeshAtDetail(e, key), e.version);
     }
     return gpu;
 }
@@ -687,7 +690,7 @@ void RenderSystem::Impl::drawBatches(const DrawList& list, Program* programs, bo
         if (b.key.transparent != transparent || b.count == 0) {
             continue;
         }
-        GpuMesh& m = mesh(b.key.mesh, b.key.lowDetail);
+        GpuMesh& m = mesh(b.key);
         if (!m.vao || m.indexCount == 0) {
             continue;
         }
@@ -941,8 +944,9 @@ void RenderSystem::Impl::beginFrame(int w, int h) {
     if (qualityChanged) {
         still = false;
     }
-    if (qualityChanged && !scaleFixed) {
-        scale.setRange(QualitySettings::current().minRenderScale, 1.0f);
+    if ((qualityChanged || w != rangeWidth) && !scaleFixed) {
+        scale.setRange(QualitySettings::current().renderScaleFloor(w), 1.0f);
+        rangeWidth = w;
     }
 }
 
@@ -970,7 +974,7 @@ RenderSystem::Impl::FrameView RenderSystem::Impl::chooseTarget(int drawableWidth
         adapting = env.adaptiveResolution;
         if (!scaleFixed) {
             scale.setFixed(1.0f);
-            scale.setRange(QualitySettings::current().minRenderScale, 1.0f);
+            scale.setRange(QualitySettings::current().renderScaleFloor(drawableWidth), 1.0f);
         }
     }
     const bool useScale = scaleFixed || adapting;
@@ -1078,6 +1082,7 @@ void RenderSystem::Impl::buildView(FrameView& f) {
     setup.eye = f.eye;
     setup.cullingMask = f.cam->cullingMask;
     setup.lodDistance = RenderWorld::environment().lodDistance * f.preset->lodScale;
+    setup.distantDistance = RenderWorld::environment().distantDistance * f.preset->lodScale;
     const Clock::time_point walk = Clock::now();
     builder.build(setup, view);
     walkMs += msSince(walk);

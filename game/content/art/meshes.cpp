@@ -81,6 +81,16 @@ MeshData wheel() {
     return b.build();
 }
 
+MeshData wheelFar() {
+    // Past the detail distance a wheel is a few pixels across: a round tread and its rim, no lugs.
+    MeshBuilder b;
+    b.faceted(true).transform(kAxleX * trs({}, {0.95f, 1.0f, 0.95f}));
+    b.cylinder(10);
+    b.color(kRim, 0.0f).transform(kAxleX * trs({}, {0.62f, 1.04f, 0.62f}));
+    b.cylinder(6);
+    return b.build();
+}
+
 MeshData hub() {
     MeshBuilder b;
     b.transform(kAxleX);
@@ -585,6 +595,44 @@ MeshData leafy() {
     return b.build();
 }
 
+// Distant crops (a few pixels tall): the far look's colours and outline in four to seven triangles.
+MeshData stalkDistant() {
+    // The far look's two tufts of ears, as spires.
+    MeshBuilder b;
+    b.faceted(true).tinted();
+    b.transform(between({-0.1f, 0.3f, -0.08f}, {-0.14f, 1.02f, -0.1f}, 0.26f));
+    b.cone(3, false);
+    b.transform(between({0.1f, 0.3f, 0.09f}, {0.15f, 0.98f, 0.12f}, 0.26f));
+    b.cone(3, false);
+    return b.build();
+}
+
+MeshData roundFruitDistant() {
+    MeshBuilder b;
+    b.faceted(true).place({0, 0.33f, 0}, {0.9f, 0.64f, 0.9f});
+    b.cone(4, false);
+    return b.build();
+}
+
+MeshData cobDistant() {
+    MeshBuilder b;
+    b.faceted(true).color(kLeaf, 0.0f).place({0, 0.5f, 0}, {0.3f, 1.0f, 0.3f});
+    b.cone(3, false);
+    b.tinted().place({0.08f, 0.6f, 0}, {0.2f, 0.34f, 0.2f});
+    b.cone(3, false);
+    return b.build();
+}
+
+MeshData vineDistant() {
+    // The far look's mound of leaves; the berries a point of their colour.
+    MeshBuilder b;
+    b.faceted(true).color(kLeaf, 0.0f).place({0, 0.25f, 0}, {0.9f, 0.5f, 0.9f});
+    b.cone(4, false);
+    b.tinted().place({0.12f, 0.3f, -0.22f}, {0.3f, 0.24f, 0.3f});
+    b.cone(3, false);
+    return b.build();
+}
+
 MeshData leafyFar() {
     MeshBuilder b;
     b.faceted(true).place({0, 0.25f, 0}, {0.9f, 0.5f, 0.9f});
@@ -763,7 +811,7 @@ MeshData puddle() {
 }
 
 constexpr std::array<Entry, 36> kMeshes{{
-    {"wheel", wheel, nullptr},
+    {"wheel", wheel, wheelFar},
     {"hub", hub, nullptr},
     {"roller", roller, nullptr},
     {"spike", spike, nullptr},
@@ -820,6 +868,13 @@ std::span<const std::string_view> MeshNames() {
 void RegisterMeshes(MeshLibrary& library) {
     for (const Entry& m : kMeshes) {
         library.add(m.name, m.make(), m.far ? m.far() : MeshData{});
+    }
+    using Make = MeshData (*)();
+    for (const auto& [name, make] : {std::pair<const char*, Make>{"stalk", stalkDistant},
+                                     std::pair<const char*, Make>{"round_fruit", roundFruitDistant},
+                                     std::pair<const char*, Make>{"cob", cobDistant},
+                                     std::pair<const char*, Make>{"vine", vineDistant}}) {
+        library.setDistant(name, make());
     }
     // The standing crops move in the wind; ground-hugging ones barely.
     for (const auto& [name, share] :

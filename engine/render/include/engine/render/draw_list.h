@@ -20,7 +20,8 @@ class Transform;
 
 struct DrawKey {
     MeshLibrary::Id mesh = MeshLibrary::kNone;
-    bool lowDetail = false;
+    bool lowDetail = false;  // the far mesh, or with `distant` the distant one
+    bool distant = false;
     bool transparent = false;
     bool receiveShadows = true;
     const Material* textured = nullptr;  // the material whose main texture is drawn; null for plain colour
@@ -63,7 +64,12 @@ struct ViewSetup {
     bool shadowCasters = false;
     // Static-instance cells farther than this from the eye are left out (0: no limit).
     float maxDistance = 0.0f;
+    // Static instances farther than this draw their distant mesh where they have one (0: none).
+    float distantDistance = 0.0f;
 };
+
+// The mesh a batch with this key draws.
+const MeshData& MeshAtDetail(const MeshLibrary::Entry& entry, const DrawKey& key);
 
 // The world matrix of a transform: its local placements composed up the parent chain.
 Matrix4x4 WorldMatrix(const Transform& t);

@@ -24,6 +24,9 @@ public:
         MeshData mesh;
         // Drawn instead beyond the level-of-detail distance, and into the shadow map, when not empty.
         MeshData lowDetail;
+        // Cheaper still, beyond the distant distance (static instances only, never in the shadow map): a
+        // crop a few pixels tall keeps its colour and outline with a few triangles. Empty: the far mesh.
+        MeshData distant;
         std::uint32_t version = 0;  // 0 while the name has no mesh yet
         // How far its top sways in the wind, as a share of its drawn height (plants); the sway grows with the
         // square of the height in the mesh's own space, so a mesh standing from y = 0 to 1 keeps its foot
@@ -40,6 +43,8 @@ public:
     Id idOf(std::string_view name);
     // The id of `name`, or kNone.
     Id find(std::string_view name) const;
+    // The named mesh's distant look (see Entry::distant); reserves the name when it is new.
+    void setDistant(std::string_view name, MeshData mesh);
     // Lets the named mesh sway (reserving the name when it is new).
     void setSway(std::string_view name, float share);
     // True when the name has a mesh.

@@ -1,12 +1,13 @@
 #pragma once
 // Auto quality: when the render scale has reached its floor and frames still miss the budget, the next
-// cheaper preset; when the scale is back at full and frames run well under the budget for a while, the
-// next richer one, up to a ceiling. It changes the preset at most once every few seconds, and a richer
-// preset that soon had to be given up again is tried only after a longer wait each time, so it never
-// flickers between two.
+// cheaper preset (two at once for a miss by more than twice the budget); when the scale is back at full and
+// frames run well under the budget for a while, the next richer one, up to a ceiling. It changes the preset
+// at most once every few seconds, and a richer preset that soon had to be given up again is tried only after
+// a longer wait each time, so it never flickers between two.
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class QualityGovernor {
 public:
@@ -31,10 +32,9 @@ private:
     float budgetMs_ = kDefaultBudgetMs;
     int level_ = 0;
     int ceiling_ = 0;
-    // Frames are judged in windows of about half a second.
+    // Frames are judged in windows of about half a second, by their median.
     double windowStart_ = -1;
-    int frames_ = 0;
-    double sumMs_ = 0;
+    std::vector<float> window_;
     double overSince_ = -1;  // when the scale at its floor began missing the budget
     double calmSince_ = -1;  // when the scale at full began running well under it
     double lastChange_ = -1;

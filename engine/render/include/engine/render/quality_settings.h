@@ -12,7 +12,8 @@ struct QualityPreset {
     int shadowMapSize = 0;     // texels per side
     float shadowDistance = 0;  // metres from the camera that still cast shadows
     int msaaSamples = 0;       // 0 = no multisampling
-    // The 3D pass may drop to this share of the window's resolution to hold the frame rate.
+    // The 3D pass may drop to this share of the window's resolution to hold the frame rate (see
+    // renderScaleFloor for wider windows).
     float minRenderScale = 1.0f;
     // Share of the scene's detail distance within which meshes keep their full detail.
     float lodScale = 1.0f;
@@ -20,6 +21,11 @@ struct QualityPreset {
     bool skyClouds = true;
     // Standing crops sway a little (a few more instructions for each of their vertices).
     bool swayingPlants = true;
+
+    // The lowest share for a window `width` pixels wide. The floor is set for a window 1280 wide; a wider
+    // one may go lower, down to as many pixels across as that one keeps: a full HD window on a slow
+    // machine then costs what a 720p one does, rather than missing its frames at a sharper picture.
+    float renderScaleFloor(int width) const;
 };
 
 // The preset switch, fastest first. The match picks 0 on small devices and 2 on the others.

@@ -127,6 +127,8 @@ struct RenderEnvironment {
     float fogEnd = 420.0f;  // at or below fogStart: no fog
     // Static instances in cells farther than this from the camera draw their far mesh.
     float lodDistance = 30.0f;
+    // Static instances farther than this draw their distant mesh (see MeshLibrary::Entry::distant).
+    float distantDistance = 60.0f;
     // 0: shadows invisible, 1: no direct light at all in shadow.
     float shadowStrength = 0.6f;
     // The 3D pass may drop its resolution to hold the frame rate (a busy scene such as a match); calm
