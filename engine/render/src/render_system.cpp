@@ -26,6 +26,7 @@
 #include "engine/render/sprite_library.h"
 #include "engine/render/texture_library.h"
 #include "engine/render/ui_batch.h"
+#include "gl_program.h"
 #include "gl_shaders_internal.h"
 #include "sky_pass.h"
 
@@ -66,50 +67,6 @@ struct GpuTexture {
 
 std::int8_t snorm(float v) {
     return static_cast<std::int8_t>(std::lround(Mathf::Clamp(v, -1.0f, 1.0f) * 127.0f));
-}
-
-GLuint compile(GLenum type, const std::string& source, const char* what) {
-    GLuint s = glCreateShader(type);
-    const char* text = source.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Debug::LogError(std::string("renderer: the ") + what + " shader does not compile: " + log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint link(const char* vertex, const char* fragment, const std::string& defines, const char* what) {
-    const std::string head = "#version 300 es\n" + defines;
-    const GLuint vs = compile(GL_VERTEX_SHADER, head + vertex, what);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, head + fragment, what);
-    if (!vs || !fs) {
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        Debug::LogError(std::string("renderer: the ") + what + " program does not link: " + log);
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
 }
 
 // A program and its uniform locations, looked up once.
@@ -361,20 +318,20 @@ bool RenderSystem::Impl::init() {
         for (int textured = 0; textured < 2; ++textured) {
             const std::string defines =
                 std::string(shadowed ? "#define SHADOWS 1\n" : "") + (textured ? "#define TEXTURED 1\n" : "");
-            lit[shadowed][textured].id = link(glsl::kLitVertex, glsl::kLitFragment, defines, "lit");
+            lit[shadowed][textured].id = LinkProgram(glsl::kLitVertex, glsl::kLitFragment, defines, "lit");
             if (!lit[shadowed][textured].id) {
                 return false;
             }
         }
     }
-    depth.id = link(glsl::kDepthVertex, glsl::kDepthFragment, "", "shadow depth");
-    particle.id = link(glsl::kParticleVertex, glsl::kParticleFragment, "", "particle");
+    depth.id = LinkProgram(glsl::kDepthVertex, glsl::kDepthFragment, "", "shadow depth");
+    particle.id = LinkProgram(glsl::kParticleVertex, glsl::kParticleFragment, "", "particle");
     if (!depth.id || !particle.id || !sky.init()) {
         return false;
     }
     for (int mode = 0; mode < kUiModes; ++mode) {
-        ui[mode].id =
-            link(glsl::kUiVertex, glsl::kUiFragment, "#define UI_MODE " + std::to_string(mode) + "\n", "UI");
+        ui[mode].id = LinkProgram(glsl::kUiVertex, glsl::kUiFragment,
+                                  "#define UI_MODE " + std::to_string(mode) + "\n", "UI");
         if (!ui[mode].id) {
             return false;
         }

@@ -1,5 +1,7 @@
 #include "sky_pass.h"
 
+#include "gl_program.h"
+
 #include <string>
 
 #include "engine/core/log.h"
@@ -84,44 +86,8 @@ const char* const kUniforms[12] = {"uInverseViewProjection",
                                    "uWind",
                                    nullptr};
 
-GLuint compileStage(GLenum type, const std::string& source) {
-    GLuint s = glCreateShader(type);
-    const char* text = source.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Debug::LogError(std::string("renderer: the sky shader does not compile: ") + log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 GLuint linkSky(bool clouds) {
-    const std::string head = std::string("#version 300 es\n") + (clouds ? "#define CLOUDS 1\n" : "");
-    const GLuint vs = compileStage(GL_VERTEX_SHADER, head + kSkyVertex);
-    const GLuint fs = compileStage(GL_FRAGMENT_SHADER, head + kSkyFragment);
-    GLuint p = 0;
-    if (vs && fs) {
-        p = glCreateProgram();
-        glAttachShader(p, vs);
-        glAttachShader(p, fs);
-        glLinkProgram(p);
-        GLint ok = 0;
-        glGetProgramiv(p, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            Debug::LogError("renderer: the sky program does not link");
-            glDeleteProgram(p);
-            p = 0;
-        }
-    }
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    return p;
+    return LinkProgram(kSkyVertex, kSkyFragment, clouds ? "#define CLOUDS 1\n" : "", "sky");
 }
 
 void color3(GLint location, Color c) {
