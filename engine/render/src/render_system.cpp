@@ -83,6 +83,16 @@ struct Program {
     }
 };
 
+// Depth-tested, back faces culled, no blending: what the shadow and opaque passes draw with.
+void solidState() {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(kFrontFace);
+    glDisable(GL_BLEND);
+}
+
 void setMatrix(GLint location, const Matrix4x4& m) {
     glUniformMatrix4fv(location, 1, GL_FALSE, m.m);
 }
@@ -1014,12 +1024,7 @@ void RenderSystem::Impl::shadowPass(FrameView& f) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, shadowSize, shadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(kFrontFace);
-    glDisable(GL_BLEND);
+    solidState();
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(depth.id);
@@ -1102,12 +1107,7 @@ void RenderSystem::Impl::setUpLitPrograms(const FrameView& f) {
 }
 
 void RenderSystem::Impl::opaquePass(const FrameView& f) {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(kFrontFace);
-    glDisable(GL_BLEND);
+    solidState();
     glDepthMask(GL_TRUE);
     uploadInstances(view, instanceBuffer);
     drawBatches(view, lit[f.shadows ? 1 : 0], false, instanceBuffer, false);
